@@ -1,0 +1,14 @@
+#include "editor/DocumentCommands.h"
+#include "shell/mMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VelmoraV2"));
+    QApplication::setOrganizationName(QStringLiteral("Quennix"));
+    if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,472 @@
+#include "editor/RichTextBox.h"
+
+#include "editor/PlainText.h"
+#include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+
+#include <cmath>
+
+namespace {
+
+void prepareDocument(QTextDocument* document, const QFont& font)
+{
+    document->setDefaultFont(font);
+    document->setDocumentMargin(2);
+    // One list level is one 5 mm bullet-indent step.
+    document->setIndentWidth(RichTextBox::mmToDocument(5.0));
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("rtfTextBox"));
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    prepareDocument(document(), font);
+    connect(this, &QTextEdit::textChanged, this, &RichTextBox::Change);
+    connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
+    connect(this, &QTextEdit::currentCharFormatChanged, this, &RichTextBox::SelChange);
+}
+
+void RichTextBox::adoptDocument(QTextDocument* fresh)
+{
+    // The new content is built away from the view so the editor does not lay it out piece by piece.
+    QTextDocument* old = document();
+    prepareDocument(fresh, old->defaultFont());
+    fresh->setParent(this);
+    setDocument(fresh);
+    if (old->parent() == this)
+        delete old;
+    emit Change();
+}
+
+FileError RichTextBox::LoadFile(const QString& path)
+{
+    FileError error;
+    const QByteArray bytes = readWholeFile(path, &error);
+    if (error.failed())
+        return error;
+    auto* fresh = new QTextDocument;
+    if (RtfReader::looksLikeRtf(bytes)) {
+        RtfReader::read(bytes, *fresh);
+        m_plainCrlf = false;
+    } else {
+        PlainText::Decoded decoded = PlainText::decode(bytes);
+        fresh->setDefaultFont(document()->defaultFont());
+        fresh->setPlainText(decoded.text);
+        m_plainCrlf = decoded.crlf;
+    }
+    adoptDocument(fresh);
+    return {};
+}
+
+FileError RichTextBox::SaveFile(const QString& path, FileKind kind) const
+{
+    if (kind == RichText)
+        return writeFileAtomically(path, TextRTF());
+    return writeFileAtomically(path, PlainText::encode(document()->toPlainText(), m_plainCrlf));
+}
+
+QString RichTextBox::Text() const
+{
+    QString text;
+    const QTextDocument* doc = document();
+    text.reserve(doc->characterCount() + doc->blockCount());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            text.append(QStringLiteral("\r\n"));
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, u'\v');
+        text.append(line);
+    }
+    return text;
+}
+
+void RichTextBox::setText(const QString& text)
+{
+    QString copy = text;
+    copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    copy.replace(u'\r', u'\n');
+    setPlainText(copy);
+}
+
+QByteArray RichTextBox::TextRTF() const
+{
+    return RtfWriter::write(*document());
+}
+
+void RichTextBox::setTextRTF(const QByteArray& rtf)
+{
+    auto* fresh = new QTextDocument;
+    RtfReader::read(rtf, *fresh);
+    adoptDocument(fresh);
+}
+
+int RichTextBox::textIndexOf(int position) const
+{
+    // Every paragraph break before the position is one character in the document and two in Text.
+    const QTextBlock block = document()->findBlock(position);
+    return position + (block.isValid() ? block.blockNumber() : document()->blockCount() - 1);
+}
+
+int RichTextBox::documentPositionOf(int index) const
+{
+    const QTextDocument* doc = document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= index)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = std::min(index - block.position() - low, block.length() - 1);
+    return block.position() + std::max(offset, 0);
+}
+
+int RichTextBox::SelStart() const
+{
+    return textIndexOf(textCursor().selectionStart());
+}
+
+void RichTextBox::setSelStart(int start)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(documentPositionOf(std::max(start, 0)));
+    setTextCursor(cursor);
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return textIndexOf(cursor.selectionEnd()) - textIndexOf(cursor.selectionStart());
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = textIndexOf(cursor.selectionStart());
+    cursor.setPosition(documentPositionOf(start));
+    cursor.setPosition(documentPositionOf(start + std::max(length, 0)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString RichTextBox::SelText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+void RichTextBox::setSelRTF(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    const QByteArray bytes = text.toLatin1();
+    if (RtfReader::looksLikeRtf(bytes))
+        RtfReader::insert(text.toUtf8(), cursor);
+    else
+        cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+template <typename Get>
+auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return get(cursor.charFormat());
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    std::optional<decltype(get(QTextCharFormat()))> value;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
+                continue;
+            const auto v = get(fragment.charFormat());
+            if (!value)
+                value = v;
+            else if (*value != v)
+                return std::nullopt;
+        }
+    }
+    return value ? value : std::optional(get(cursor.charFormat()));
+}
+
+template <typename Get>
+auto RichTextBox::uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    const auto value = get(first);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (get(block) != value)
+            return std::nullopt;
+        if (block == last)
+            break;
+    }
+    return value;
+}
+
+void RichTextBox::mergeBlockFormat(const std::function<void(QTextBlockFormat&)>& change)
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        QTextCursor c(block);
+        QTextBlockFormat format = block.blockFormat();
+        change(format);
+        c.setBlockFormat(format);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+std::optional<bool> RichTextBox::SelBold() const
+{
+    return uniformChar([](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+}
+
+void RichTextBox::setSelBold(bool on)
+{
+    QTextCharFormat format;
+    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<bool> RichTextBox::SelItalic() const
+{
+    return uniformChar([](const QTextCharFormat& f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool on)
+{
+    QTextCharFormat format;
+    format.setFontItalic(on);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<bool> RichTextBox::SelUnderline() const
+{
+    return uniformChar([](const QTextCharFormat& f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<bool> RichTextBox::SelStrikeThru() const
+{
+    return uniformChar([](const QTextCharFormat& f) { return f.fontStrikeOut(); });
+}
+
+void RichTextBox::setSelStrikeThru(bool on)
+{
+    QTextCharFormat format;
+    format.setFontStrikeOut(on);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<bool> RichTextBox::SelBullet() const
+{
+    return uniformBlock([](const QTextBlock& b) {
+        return b.textList() != nullptr && b.textList()->format().style() == QTextListFormat::ListDisc;
+    });
+}
+
+void RichTextBox::setSelBullet(bool on)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (on) {
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setIndent(1);
+        cursor.createList(format);
+    } else {
+        const QTextBlock first = document()->findBlock(cursor.selectionStart());
+        const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            if (QTextList* list = block.textList()) {
+                list->remove(block);
+                QTextCursor c(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setIndent(0);
+                c.setBlockFormat(format);
+            }
+            if (block == last)
+                break;
+        }
+    }
+    cursor.endEditBlock();
+}
+
+std::optional<int> RichTextBox::SelAlignment() const
+{
+    return uniformBlock([](const QTextBlock& b) {
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignRight)
+            return 1;
+        if (a & Qt::AlignHCenter)
+            return 2;
+        return 0;
+    });
+}
+
+void RichTextBox::setSelAlignment(int alignment)
+{
+    const Qt::Alignment a = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    mergeBlockFormat([a](QTextBlockFormat& f) { f.setAlignment(a | Qt::AlignAbsolute); });
+}
+
+std::optional<QColor> RichTextBox::SelColor() const
+{
+    return uniformChar([this](const QTextCharFormat& f) {
+        return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : palette().text().color();
+    });
+}
+
+void RichTextBox::setSelColor(const QColor& color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<QString> RichTextBox::SelFontName() const
+{
+    return uniformChar([this](const QTextCharFormat& f) {
+        const QStringList families = f.fontFamilies().toStringList();
+        return families.isEmpty() ? document()->defaultFont().family() : families.first();
+    });
+}
+
+void RichTextBox::setSelFontName(const QString& name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<double> RichTextBox::SelFontSize() const
+{
+    return uniformChar([this](const QTextCharFormat& f) {
+        return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : document()->defaultFont().pointSizeF();
+    });
+}
+
+void RichTextBox::setSelFontSize(double points)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<double> RichTextBox::SelIndent() const
+{
+    return uniformBlock([](const QTextBlock& b) { return documentToMm(b.blockFormat().leftMargin()); });
+}
+
+void RichTextBox::setSelIndent(double mm)
+{
+    mergeBlockFormat([mm](QTextBlockFormat& f) { f.setLeftMargin(mmToDocument(mm)); });
+}
+
+std::optional<double> RichTextBox::SelRightIndent() const
+{
+    return uniformBlock([](const QTextBlock& b) { return documentToMm(b.blockFormat().rightMargin()); });
+}
+
+void RichTextBox::setSelRightIndent(double mm)
+{
+    mergeBlockFormat([mm](QTextBlockFormat& f) { f.setRightMargin(mmToDocument(mm)); });
+}
+
+std::optional<double> RichTextBox::BulletIndent() const
+{
+    return uniformBlock([](const QTextBlock& b) { return b.textList() ? b.textList()->format().indent() * 5.0 : 0.0; });
+}
+
+void RichTextBox::setBulletIndent(double mm)
+{
+    QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    const int levels = std::max(0, int(std::lround(mm / 5.0)));
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (QTextList* list = block.textList()) {
+            QTextListFormat format = list->format();
+            format.setIndent(std::max(levels, 1));
+            list->setFormat(format);
+        }
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+double RichTextBox::mmToPixels(double mm) const
+{
+    return mm * logicalDpiX() / 25.4;
+}
+
+double RichTextBox::pixelsToMm(double px) const
+{
+    return px * 25.4 / logicalDpiX();
+}
+
+void RichTextBox::setRightMargin(double mm)
+{
+    m_rightMargin = mm;
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(std::max(1, int(std::lround(mmToPixels(mm)))));
+}
+
+void RichTextBox::SelPrint(QPrinter& printer) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        document()->print(&printer);
+        return;
+    }
+    QTextDocument selection;
+    selection.setDefaultFont(document()->defaultFont());
+    QTextCursor(&selection).insertFragment(cursor.selection());
+    selection.print(&printer);
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    emit GotFocus();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(event->key(), event->modifiers());
+    QTextEdit::keyPressEvent(event);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/AtomicFile.h"
+
+#include <QColor>
+#include <QTextEdit>
+
+#include <optional>
+
+class QPrinter;
+
+// The rich-text control documents, reports and help pages are shown in: a QTextEdit with our own
+// RTF reader and writer. Positions (SelStart, SelLength) index Text, where each paragraph break
+// counts as the two characters CR LF. Lengths are in millimetres. Selection properties give
+// nullopt where the selection is mixed.
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    enum FileKind { RichText = 0, PlainTextKind = 1 };
+
+    explicit RichTextBox(QWidget* parent = nullptr);
+
+    // Replaces the content with the file: RTF loads formatted, anything else as plain text.
+    FileError LoadFile(const QString& path);
+    void setFileName(const QString& path) { LoadFile(path); }
+    // Writes the whole content, RTF or plain text (UTF-8), replacing the file atomically.
+    FileError SaveFile(const QString& path, FileKind kind) const;
+
+    QString Text() const;
+    void setText(const QString& text);
+    QByteArray TextRTF() const;
+    void setTextRTF(const QByteArray& rtf);
+
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    // Replaces the selection: RTF is inserted formatted, other text as it stands.
+    void setSelRTF(const QString& text);
+    QString SelText() const;
+
+    std::optional<bool> SelBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> SelItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> SelUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<bool> SelStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    std::optional<bool> SelBullet() const;
+    void setSelBullet(bool on);
+    // 0 left, 1 right, 2 centre.
+    std::optional<int> SelAlignment() const;
+    void setSelAlignment(int alignment);
+    std::optional<QColor> SelColor() const;
+    void setSelColor(const QColor& color);
+    std::optional<QString> SelFontName() const;
+    void setSelFontName(const QString& name);
+    std::optional<double> SelFontSize() const;
+    void setSelFontSize(double points);
+    std::optional<double> SelIndent() const;
+    void setSelIndent(double mm);
+    std::optional<double> SelRightIndent() const;
+    void setSelRightIndent(double mm);
+    std::optional<double> BulletIndent() const;
+    void setBulletIndent(double mm);
+
+    // Lines wrap at this width from now on, whatever the control's size.
+    void setRightMargin(double mm);
+    double RightMargin() const { return m_rightMargin; }
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+
+    // Prints the selection, or everything when nothing is selected.
+    void SelPrint(QPrinter& printer) const;
+
+    double mmToPixels(double mm) const;
+    double pixelsToMm(double px) const;
+    // Document units are fixed at 96 per inch, whatever the screen.
+    static double mmToDocument(double mm) { return mm * 96.0 / 25.4; }
+    static double documentToMm(double units) { return units * 25.4 / 96.0; }
+
+    int textIndexOf(int documentPosition) const;
+    int documentPositionOf(int textIndex) const;
+
+signals:
+    void Change();
+    void SelChange();
+    void GotFocus();
+    void KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void adoptDocument(QTextDocument* document);
+    template <typename Get>
+    auto uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>;
+    template <typename Get>
+    auto uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>;
+    void mergeBlockFormat(const std::function<void(QTextBlockFormat&)>& change);
+
+    double m_rightMargin = 0;
+    bool m_plainCrlf = false;
+};

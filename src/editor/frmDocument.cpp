@@ -1,0 +1,157 @@
+#include "editor/frmDocument.h"
+
+#include "editor/RichTextBox.h"
+#include "platform/AppPaths.h"
+#include "shell/ErrorBoxes.h"
+#include "shell/frmMain.h"
+#include "shell/mMain.h"
+
+#include <QCloseEvent>
+
+#include <cmath>
+
+frmDocument::frmDocument(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDocument"));
+    setWindowTitle(QStringLiteral("Nubo-Word Document"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x53, 0x53, 0x53));
+    setPalette(pal);
+
+    rtfTextBox = new RichTextBox(this);
+    connect(rtfTextBox, &RichTextBox::Change, this, [this] { m_changed = true; });
+    connect(rtfTextBox, &RichTextBox::GotFocus, this, [this] {
+        // Loading a file fires change events of its own; the first focus after a load forgets them.
+        if (mMain::NewDocumentLoaded) {
+            unDirty();
+            mMain::NewDocumentLoaded = false;
+        }
+    });
+
+    if (frmMain* main = mMain::mainWindow())
+        main->setDocumentButtonsEnabled(true);
+    // Until the frame gives the window its size, lay out for a typical child window.
+    resize(int(std::lround(rtfTextBox->mmToPixels(180))), int(std::lround(rtfTextBox->mmToPixels(120))));
+    layoutControls();
+    doclengthupdate();
+}
+
+frmDocument::~frmDocument()
+{
+    // The control no longer counts as a document while the main window recounts.
+    rtfTextBox->setObjectName(QString());
+    frmMain* main = mMain::mainWindow();
+    if (main && !main->exiting())
+        main->checkForDocument();
+}
+
+bool frmDocument::isUntitled() const
+{
+    return windowTitle().left(8) == u"Document";
+}
+
+void frmDocument::unDirty()
+{
+    m_changed = false;
+}
+
+void frmDocument::doclengthupdate()
+{
+    m_savedLength = rtfTextBox->TextRTF().size();
+    m_changed = false;
+}
+
+void frmDocument::layoutControls()
+{
+    const double margin = rtfTextBox->mmToPixels(2);
+    const double twice = rtfTextBox->mmToPixels(4);
+    const double w = std::min(double(width()) - twice, rtfTextBox->mmToPixels(MaxEditWidthMm));
+    const double h = double(height()) - twice;
+    if (w <= 0 || h <= 0)
+        return;
+    rtfTextBox->setGeometry(int(std::lround(margin)), int(std::lround(margin)), int(std::lround(w)),
+                            int(std::lround(h)));
+}
+
+void frmDocument::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void frmDocument::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // Lines wrap at the width the control has when the window first appears, for good.
+    layoutControls();
+    rtfTextBox->setRightMargin(rtfTextBox->pixelsToMm(rtfTextBox->width()));
+}
+
+bool frmDocument::writeTo(const QString& path, bool rich)
+{
+    const FileError error =
+        rtfTextBox->SaveFile(path, rich ? RichTextBox::RichText : RichTextBox::PlainTextKind);
+    if (error.failed()) {
+        ShowSystemError(error.code, error.description, this);
+        return false;
+    }
+    return true;
+}
+
+bool frmDocument::saveAs(bool rich)
+{
+    dlgCommonDialog.title = rich ? QStringLiteral("Save As RTF") : QStringLiteral("Save As TXT");
+    dlgCommonDialog.initialDir = AppPaths::docsDir();
+    dlgCommonDialog.defaultExt = rich ? QStringLiteral("rtf") : QStringLiteral("txt");
+    dlgCommonDialog.overwritePrompt = true;
+    dlgCommonDialog.hideReadOnly = true;
+    dlgCommonDialog.filter =
+        rich ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf")
+             : QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini");
+    const std::optional<QString> path = ui().saveFile(this, dlgCommonDialog);
+    if (!path || path->isEmpty())
+        return false;
+    dlgCommonDialog.fileName = *path;
+    setWindowTitle(*path);
+    if (!writeTo(*path, rich))
+        return false;
+    doclengthupdate();
+    return true;
+}
+
+bool frmDocument::FileSaveAsRtf()
+{
+    return saveAs(true);
+}
+
+bool frmDocument::FileSaveAsTxt()
+{
+    return saveAs(false);
+}
+
+void frmDocument::closeEvent(QCloseEvent* event)
+{
+    using A = UiServices::Answer;
+    using B = UiServices::Buttons;
+    using I = UiServices::Icon;
+
+    // A reformatting changes the RTF without always firing a change event.
+    if (rtfTextBox->TextRTF().size() != m_savedLength)
+        m_changed = true;
+    if (m_changed &&
+        ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
+                     QStringLiteral("Save Changes?...")) == A::Yes) {
+        if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."),
+                         B::YesNo, I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
+            FileSaveAsRtf();
+        } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"),
+                                B::YesNo, I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
+            FileSaveAsTxt();
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/UiServices.h"
+
+#include <QWidget>
+
+class RichTextBox;
+
+// A Nubo-Word document: one rich-text control laid out in millimetres, change tracking by the
+// length of its RTF, and the save prompt when it closes. Closing is never refused.
+class frmDocument : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmDocument(QWidget* parent = nullptr);
+    ~frmDocument() override;
+
+    RichTextBox* rtfTextBox = nullptr;
+    // This window's own file dialog; its settings persist between uses.
+    UiServices::FileRequest dlgCommonDialog;
+
+    void unDirty();
+    void doclengthupdate();
+    // The save dialogs of the closing prompt; false when cancelled or the write failed.
+    bool FileSaveAsRtf();
+    bool FileSaveAsTxt();
+    void closeme() {}
+
+    bool changed() const { return m_changed; }
+    qsizetype savedLength() const { return m_savedLength; }
+    // A caption starting with "Document" belongs to a document never saved.
+    bool isUntitled() const;
+    // Writes the document to `path`, RTF or plain text; shows the system error box when it fails.
+    bool writeTo(const QString& path, bool rich);
+
+    static constexpr double MaxEditWidthMm = 200.0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void layoutControls();
+    bool saveAs(bool rich);
+
+    qsizetype m_savedLength = 0;
+    bool m_changed = false;
+    bool m_loaded = false;
+};

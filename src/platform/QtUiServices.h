@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/UiServices.h"
+
+// The real dialogs: QMessageBox, QInputDialog, QFileDialog, QFontDialog, QColorDialog, QPrintDialog.
+class QtUiServices : public UiServices
+{
+public:
+    std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
+    std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) override;
+    bool pageSetup(QWidget* parent, QPrinter& printer) override;
+
+protected:
+    Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                       const QString& title) override;
+};

@@ -1,0 +1,319 @@
+#include "platform/RegistryStore.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+namespace RegistryStore {
+
+namespace {
+
+// JSON form of a key: {"values": [{"name", "type", "data" (base64)}...], "keys": [{"name", ...key}...]}.
+// Arrays keep the order of writing, which is the order of enumeration.
+QStringList splitPath(const QString& path)
+{
+    QStringList parts = path.split(u'\\', Qt::SkipEmptyParts);
+    return parts;
+}
+
+int indexOfNamed(const QJsonArray& array, const QString& name)
+{
+    for (int i = 0; i < array.size(); ++i) {
+        if (array.at(i).toObject().value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject loadRoot(Root root)
+{
+    const QString path = filePath(root);
+    if (path.isEmpty())
+        return {};
+    FileError error;
+    const QByteArray bytes = readWholeFile(path, &error);
+    if (error.failed())
+        return {};
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+bool saveRoot(Root root, const QJsonObject& object, QString* error)
+{
+    const QString path = filePath(root);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("This root is not kept on this system");
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder of ") + path;
+        return false;
+    }
+    const FileError result = writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (result.failed() && error)
+        *error = result.description;
+    return !result.failed();
+}
+
+// Walks to the key; returns the chain of objects from the root down so a change can be written back.
+bool findKey(const QJsonObject& root, const QStringList& parts, QList<QJsonObject>* chain, QList<int>* indexes)
+{
+    QJsonObject current = root;
+    chain->append(current);
+    for (const QString& part : parts) {
+        const QJsonArray keys = current.value(QStringLiteral("keys")).toArray();
+        const int i = indexOfNamed(keys, part);
+        if (i < 0)
+            return false;
+        indexes->append(i);
+        current = keys.at(i).toObject();
+        chain->append(current);
+    }
+    return true;
+}
+
+// Re-threads the (changed) last object of the chain back into the root.
+QJsonObject rebuild(QList<QJsonObject> chain, const QList<int>& indexes)
+{
+    for (int level = int(indexes.size()) - 1; level >= 0; --level) {
+        QJsonArray keys = chain[level].value(QStringLiteral("keys")).toArray();
+        keys[indexes[level]] = chain[level + 1];
+        chain[level].insert(QStringLiteral("keys"), keys);
+    }
+    return chain.first();
+}
+
+std::optional<QJsonObject> keyObject(Root root, const QString& path)
+{
+    QList<QJsonObject> chain;
+    QList<int> indexes;
+    if (!findKey(loadRoot(root), splitPath(path), &chain, &indexes))
+        return std::nullopt;
+    return chain.last();
+}
+
+} // namespace
+
+Value Value::text(const QString& s, int type)
+{
+    Value v;
+    v.type = type;
+    QString terminated = s + QChar(0);
+    v.data.resize(terminated.size() * 2);
+    for (int i = 0; i < terminated.size(); ++i)
+        qToLittleEndian<quint16>(terminated.at(i).unicode(), v.data.data() + 2 * i);
+    return v;
+}
+
+Value Value::multiText(const QStringList& parts)
+{
+    Value v = text(parts.join(QChar(0)) + QChar(0), MultiText);
+    return v;
+}
+
+Value Value::dword(quint32 number)
+{
+    Value v;
+    v.type = Dword;
+    v.data.resize(4);
+    qToLittleEndian<quint32>(number, v.data.data());
+    return v;
+}
+
+QString Value::toText() const
+{
+    const QStringList parts = toTextList();
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+QStringList Value::toTextList() const
+{
+    QString all;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        all.append(QChar(qFromLittleEndian<quint16>(data.constData() + i)));
+    while (all.endsWith(QChar(0)))
+        all.chop(1);
+    return all.split(QChar(0));
+}
+
+quint32 Value::toDword() const
+{
+    if (data.size() < 4)
+        return 0;
+    return type == DwordBigEndian ? qFromBigEndian<quint32>(data.constData()) : qFromLittleEndian<quint32>(data.constData());
+}
+
+bool isKnownRoot(quint32 root)
+{
+    return root == ClassesRoot || root == CurrentUser || root == LocalMachine;
+}
+
+QString filePath(Root root)
+{
+    switch (root) {
+    case ClassesRoot:
+        return AppPaths::userConfigDir() + QStringLiteral("/registry/HKEY_CLASSES_ROOT.json");
+    case CurrentUser:
+        return AppPaths::userConfigDir() + QStringLiteral("/registry/HKEY_CURRENT_USER.json");
+    case LocalMachine:
+        return AppPaths::machineConfigDir() + QStringLiteral("/registry/HKEY_LOCAL_MACHINE.json");
+    default:
+        return {};
+    }
+}
+
+bool keyExists(Root root, const QString& path)
+{
+    return isKnownRoot(root) && keyObject(root, path).has_value();
+}
+
+namespace {
+
+// Opens the key for change, creating the missing parts, applies `change` and writes the root back.
+template <typename Change>
+bool modifyKey(Root root, const QString& path, bool create, QString* error, Change change)
+{
+    if (!isKnownRoot(root)) {
+        if (error)
+            *error = QStringLiteral("Unknown root key");
+        return false;
+    }
+    const QStringList parts = splitPath(path);
+    QList<QJsonObject> chain{loadRoot(root)};
+    QList<int> indexes;
+    for (const QString& part : parts) {
+        QJsonObject& current = chain.last();
+        QJsonArray keys = current.value(QStringLiteral("keys")).toArray();
+        int i = indexOfNamed(keys, part);
+        if (i < 0) {
+            if (!create) {
+                if (error)
+                    *error = QStringLiteral("The key does not exist");
+                return false;
+            }
+            keys.append(QJsonObject{{QStringLiteral("name"), part}});
+            current.insert(QStringLiteral("keys"), keys);
+            i = int(keys.size()) - 1;
+        }
+        indexes.append(i);
+        chain.append(keys.at(i).toObject());
+    }
+    if (!change(chain.last(), error))
+        return false;
+    return saveRoot(root, rebuild(chain, indexes), error);
+}
+
+} // namespace
+
+bool createKey(Root root, const QString& path, QString* error)
+{
+    return modifyKey(root, path, true, error, [](QJsonObject&, QString*) { return true; });
+}
+
+bool deleteKey(Root root, const QString& path, QString* error)
+{
+    QStringList parts = splitPath(path);
+    if (parts.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("A root cannot be deleted");
+        return false;
+    }
+    const QString last = parts.takeLast();
+    return modifyKey(root, parts.join(u'\\'), false, error, [&](QJsonObject& parent, QString* err) {
+        QJsonArray keys = parent.value(QStringLiteral("keys")).toArray();
+        const int i = indexOfNamed(keys, last);
+        if (i < 0) {
+            if (err)
+                *err = QStringLiteral("The key does not exist");
+            return false;
+        }
+        keys.removeAt(i);
+        parent.insert(QStringLiteral("keys"), keys);
+        return true;
+    });
+}
+
+std::optional<Value> queryValue(Root root, const QString& path, const QString& name)
+{
+    if (!isKnownRoot(root))
+        return std::nullopt;
+    const auto key = keyObject(root, path);
+    if (!key)
+        return std::nullopt;
+    const QJsonArray values = key->value(QStringLiteral("values")).toArray();
+    const int i = indexOfNamed(values, name);
+    if (i < 0)
+        return std::nullopt;
+    const QJsonObject v = values.at(i).toObject();
+    return Value{v.value(QStringLiteral("type")).toInt(),
+                 QByteArray::fromBase64(v.value(QStringLiteral("data")).toString().toLatin1())};
+}
+
+bool setValue(Root root, const QString& path, const QString& name, const Value& value, QString* error)
+{
+    return modifyKey(root, path, true, error, [&](QJsonObject& key, QString*) {
+        QJsonArray values = key.value(QStringLiteral("values")).toArray();
+        const QJsonObject entry{{QStringLiteral("name"), name},
+                                {QStringLiteral("type"), value.type},
+                                {QStringLiteral("data"), QString::fromLatin1(value.data.toBase64())}};
+        const int i = indexOfNamed(values, name);
+        if (i < 0)
+            values.append(entry);
+        else
+            values[i] = entry;
+        key.insert(QStringLiteral("values"), values);
+        return true;
+    });
+}
+
+bool deleteValue(Root root, const QString& path, const QString& name, QString* error)
+{
+    return modifyKey(root, path, false, error, [&](QJsonObject& key, QString* err) {
+        QJsonArray values = key.value(QStringLiteral("values")).toArray();
+        const int i = indexOfNamed(values, name);
+        if (i < 0) {
+            if (err)
+                *err = QStringLiteral("The value does not exist");
+            return false;
+        }
+        values.removeAt(i);
+        key.insert(QStringLiteral("values"), values);
+        return true;
+    });
+}
+
+namespace {
+
+std::optional<QStringList> namesOf(Root root, const QString& path, const QString& member)
+{
+    if (!isKnownRoot(root))
+        return std::nullopt;
+    const auto key = keyObject(root, path);
+    if (!key)
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue& entry : key->value(member).toArray())
+        names.append(entry.toObject().value(QStringLiteral("name")).toString());
+    return names;
+}
+
+} // namespace
+
+std::optional<QStringList> valueNames(Root root, const QString& path)
+{
+    return namesOf(root, path, QStringLiteral("values"));
+}
+
+std::optional<QStringList> subKeyNames(Root root, const QString& path)
+{
+    return namesOf(root, path, QStringLiteral("keys"));
+}
+
+} // namespace RegistryStore

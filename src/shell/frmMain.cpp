@@ -1,0 +1,599 @@
+#include "shell/frmMain.h"
+
+#include "platform/IconProvider.h"
+#include "platform/SettingsStore.h"
+#include "shell/MainCommands.h"
+#include "shell/mMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using namespace MainCommands;
+
+QString str(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+const ToolbarButton* buttonSpec(const QString& key)
+{
+    for (const ToolbarButton& b : toolbarButtons()) {
+        if (b.key && str(b.key) == key)
+            return &b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    initShellResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quennix - Velmora"));
+    setWindowIcon(IconProvider::themed(QStringLiteral("accessories-text-editor")));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIForm"));
+    m_mdiArea->setBackground(QColor(0x71, 0x71, 0x71));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    installOwnCommands();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(500);
+    connect(m_timer, &QTimer::timeout, this, &frmMain::onTimer);
+    m_timer->start();
+}
+
+frmMain::~frmMain()
+{
+    // Children that go down with the frame must not call back into a half-destroyed window.
+    m_exiting = true;
+}
+
+double frmMain::twipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+std::optional<AppError> frmMain::load()
+{
+    mMain::DiallerMode = QStringLiteral("Setup");
+
+    struct Stored
+    {
+        const char* key;
+        const char* fallback;
+        float value = 0;
+    } position[] = {{"MainLeft", "1000"}, {"MainTop", "1000"}, {"MainWidth", "13200"}, {"MainHeight", "9000"}};
+    for (Stored& p : position) {
+        const QString text = SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), str(p.key), str(p.fallback));
+        bool ok = false;
+        p.value = text.trimmed().toFloat(&ok);
+        if (!ok)
+            return AppError{13, mMain::AppName + QStringLiteral(".frmMain"), QStringLiteral("Type mismatch")};
+    }
+    const double tpp = twipsPerPixel();
+    move(qRound(position[0].value / tpp), qRound(position[1].value / tpp));
+    resize(qRound(position[2].value / tpp), qRound(position[3].value / tpp));
+
+    setDocumentButtonsEnabled(false);
+    LoadNewDoc();
+    return std::nullopt;
+}
+
+void frmMain::buildMenus()
+{
+    for (const Menu& menuSpec : menus()) {
+        QMenu* menu = menuBar()->addMenu(str(menuSpec.caption));
+        menu->setObjectName(str(menuSpec.id));
+        menu->menuAction()->setObjectName(str(menuSpec.id));
+        m_menus.insert(menu->objectName(), menu);
+        m_menuActions.insert(menu->objectName(), menu->menuAction());
+        if (menuSpec.flags & DocumentMenu)
+            menu->menuAction()->setProperty("documentMenu", true);
+
+        for (const MenuEntry& entry : menuSpec.entries) {
+            const QString id = str(entry.id);
+            QMenu* owner = entry.parent ? m_menus.value(str(entry.parent)) : menu;
+            QAction* action = nullptr;
+            if (str(entry.caption) == u"-") {
+                action = owner->addSeparator();
+            } else if (entry.parent == nullptr && [&] {
+                           for (const MenuEntry& e : menuSpec.entries)
+                               if (e.parent && str(e.parent) == id)
+                                   return true;
+                           return false;
+                       }()) {
+                QMenu* sub = owner->addMenu(str(entry.caption));
+                sub->setObjectName(id);
+                m_menus.insert(id, sub);
+                action = sub->menuAction();
+            } else {
+                action = owner->addAction(str(entry.caption));
+                connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+            }
+            action->setObjectName(id);
+            if (entry.shortcut)
+                action->setShortcut(QKeySequence(str(entry.shortcut)));
+            if (entry.icon)
+                action->setIcon(IconProvider::themed(str(entry.icon)));
+            if (entry.flags & Checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            if (entry.flags & Hidden)
+                action->setVisible(false);
+            if (entry.flags & Disabled)
+                action->setEnabled(false);
+            action->setProperty("flags", entry.flags);
+            if (entry.flags & DocumentMenu)
+                action->setProperty("documentMenu", true);
+            m_menuActions.insert(id, action);
+        }
+    }
+    m_windowMenu = m_menus.value(QStringLiteral("mnuWindow"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::rebuildWindowList);
+}
+
+void frmMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_alignGroup = new QActionGroup(this);
+    m_alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+
+    for (const ToolbarButton& spec : toolbarButtons()) {
+        QAction* action = nullptr;
+        QString command;
+        if (spec.kind == ButtonKind::Separator) {
+            action = m_toolBar->addSeparator();
+        } else {
+            const QString key = str(spec.key);
+            action = m_toolBar->addAction(IconProvider::themed(str(spec.icon)), str(spec.tooltip));
+            action->setObjectName(key);
+            action->setToolTip(str(spec.tooltip));
+            action->setProperty("key", key);
+            connect(action, &QAction::triggered, this, [this, key] { toolbarClick(key); });
+            if (spec.kind == ButtonKind::Group) {
+                action->setCheckable(true);
+                m_alignGroup->addAction(action);
+            } else if (key == u"Bold" || key == u"Italic" || key == u"Underline" || key == u"bullet") {
+                action->setCheckable(true);
+            }
+            if (spec.kind == ButtonKind::DropDown) {
+                auto* menu = new QMenu(this);
+                menu->setObjectName(key + QStringLiteral("Menu"));
+                for (const DropDownEntry& entry : dropDownEntries()) {
+                    if (str(entry.button) != key)
+                        continue;
+                    if (!entry.key) {
+                        menu->addSeparator();
+                        continue;
+                    }
+                    const QString entryKey = str(entry.key);
+                    QAction* item = menu->addAction(str(entry.caption));
+                    item->setObjectName(entryKey);
+                    connect(item, &QAction::triggered, this, [this, entryKey] { dropDownClick(entryKey); });
+                }
+                action->setMenu(menu);
+                if (auto* tb = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action)))
+                    tb->setPopupMode(QToolButton::MenuButtonPopup);
+            } else {
+                command = str(spec.command);
+            }
+        }
+        m_buttons.append(action);
+        m_buttonCommands.append(command);
+        m_buttonEnabled.append(true);
+    }
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(true);
+    auto* ready = new QLabel(QStringLiteral("Ready.."), bar);
+    ready->setObjectName(QStringLiteral("sbrPanel1"));
+    m_datePanel = new QLabel(bar);
+    m_datePanel->setObjectName(QStringLiteral("sbrDate"));
+    m_timePanel = new QLabel(bar);
+    m_timePanel->setObjectName(QStringLiteral("sbrTime"));
+    bar->addWidget(ready, 1);
+    bar->addPermanentWidget(m_datePanel);
+    bar->addPermanentWidget(m_timePanel);
+
+    // The date and time panels keep themselves current, independent of the document timer.
+    auto refresh = [this] {
+        const QLocale locale;
+        m_datePanel->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+        m_timePanel->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    };
+    refresh();
+    auto* clock = new QTimer(bar);
+    connect(clock, &QTimer::timeout, this, refresh);
+    clock->start(1000);
+}
+
+void frmMain::installOwnCommands()
+{
+    setCommand(QString::fromLatin1(LoadNewDocCommand), [this] { LoadNewDoc(); });
+    setCommand(QStringLiteral("mnuWindowNewWindow"), [this] { LoadNewDoc(); });
+    setCommand(QStringLiteral("mnuFileClose"), [this] {
+        if (auto* sub = m_mdiArea->currentSubWindow())
+            sub->close();
+    });
+    setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
+    setCommand(QStringLiteral("mnuViewToolbar"), [this] {
+        m_toolBar->setVisible(menuAction(QStringLiteral("mnuViewToolbar"))->isChecked());
+    });
+    setCommand(QStringLiteral("mnuViewStatusBar"), [this] {
+        statusBar()->setVisible(menuAction(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    });
+    setCommand(QStringLiteral("mnuWindowCascade"), [this] { WindowCascade(); });
+    setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { WindowTileHorizontal(); });
+    setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { WindowTileVertical(); });
+    setCommand(QStringLiteral("mnuWindowArrangeIcons"), [this] { WindowArrangeIcons(); });
+}
+
+void frmMain::setCommand(const QString& id, Command command)
+{
+    m_commands.insert(id, std::move(command));
+    refreshCommandStates();
+}
+
+bool frmMain::hasCommand(const QString& id) const
+{
+    return m_commands.contains(id);
+}
+
+bool frmMain::runCommand(const QString& id)
+{
+    const auto it = m_commands.constFind(id);
+    if (it == m_commands.constEnd())
+        return false;
+    // A copy: the command may replace itself or close this window.
+    const Command command = it.value();
+    command();
+    return true;
+}
+
+void frmMain::refreshCommandStates()
+{
+    for (auto it = m_menuActions.constBegin(); it != m_menuActions.constEnd(); ++it) {
+        QAction* action = it.value();
+        const unsigned flags = action->property("flags").toUInt();
+        if (action->isSeparator() || (flags & Disabled))
+            continue;
+        if (QMenu* sub = action->menu()) {
+            // A menu or submenu is usable when any of its entries is.
+            bool any = false;
+            for (QAction* child : sub->actions())
+                any = any || (!child->isSeparator() && hasCommand(child->objectName()));
+            if (sub->objectName() == u"mnuFilePrint")
+                action->setEnabled(any);
+            continue;
+        }
+        action->setEnabled(hasCommand(it.key()));
+    }
+    for (int i = 1; i <= int(m_buttons.size()); ++i)
+        updateButtonEnabled(i);
+    for (const KeyCommand& kc : dropDownCommands()) {
+        for (const DropDownEntry& entry : dropDownEntries()) {
+            if (!entry.key || str(entry.key) != str(kc.key))
+                continue;
+            if (QAction* button = buttonByKey(str(entry.button)); button && button->menu()) {
+                for (QAction* item : button->menu()->actions())
+                    if (item->objectName() == str(kc.key))
+                        item->setEnabled(hasCommand(str(kc.command)));
+            }
+        }
+    }
+}
+
+void frmMain::updateButtonEnabled(int index)
+{
+    QAction* action = button(index);
+    if (!action || action->isSeparator())
+        return;
+    const QString& command = m_buttonCommands.at(index - 1);
+    action->setEnabled(m_buttonEnabled.at(index - 1) && (command.isEmpty() || hasCommand(command)));
+}
+
+void frmMain::toolbarClick(const QString& key)
+{
+    const ToolbarButton* spec = buttonSpec(key);
+    if (!spec)
+        return;
+    QAction* action = buttonByKey(key);
+    if (!action || !action->isEnabled())
+        return;
+    if (spec->kind == ButtonKind::DropDown) {
+        showHint(str(spec->hintTitle));
+        return;
+    }
+    runCommand(str(spec->command));
+}
+
+void frmMain::dropDownClick(const QString& key)
+{
+    for (const KeyCommand& kc : dropDownCommands()) {
+        if (str(kc.key) == key) {
+            runCommand(str(kc.command));
+            return;
+        }
+    }
+}
+
+void frmMain::showHint(const QString& title)
+{
+    ui().message(this, QString::fromUtf8(HintText), UiServices::Buttons::Ok, UiServices::Icon::Information, title);
+}
+
+void frmMain::setDocumentFactory(WindowFactory factory)
+{
+    m_documentFactory = std::move(factory);
+}
+
+QWidget* frmMain::LoadNewDoc()
+{
+    if (!m_documentFactory)
+        return nullptr;
+    ++m_documentCounter;
+    QWidget* document = m_documentFactory();
+    document->setWindowTitle(QStringLiteral("Document ") + QString::number(m_documentCounter));
+    addChild(document);
+    checkForDocument();
+    return document;
+}
+
+QMdiSubWindow* frmMain::addChild(QWidget* child)
+{
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(child->windowIcon());
+    child->show();
+    sub->show();
+    m_mdiArea->setActiveSubWindow(sub);
+    return sub;
+}
+
+QWidget* frmMain::activeChild() const
+{
+    QMdiSubWindow* sub = m_mdiArea->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QList<QWidget*> frmMain::childWindows() const
+{
+    QList<QWidget*> children;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        if (sub->widget())
+            children.append(sub->widget());
+    return children;
+}
+
+bool frmMain::isCaptionOpen(const QString& caption) const
+{
+    for (QWidget* child : childWindows())
+        if (child->windowTitle() == caption)
+            return true;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == caption && top->isVisible())
+            return true;
+    return false;
+}
+
+void frmMain::checkForDocument()
+{
+    int count = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        count += int(top->findChildren<QWidget*>(QStringLiteral("rtfTextBox")).size());
+
+    setDocumentButtonsVisible(count > 0, 3);
+    for (QAction* action : std::as_const(m_menuActions))
+        if (action->property("documentMenu").toBool())
+            action->setVisible(count > 0);
+}
+
+QAction* frmMain::button(int index) const
+{
+    return index >= 1 && index <= m_buttons.size() ? m_buttons.at(index - 1) : nullptr;
+}
+
+QAction* frmMain::buttonByKey(const QString& key) const
+{
+    for (QAction* action : m_buttons)
+        if (!action->isSeparator() && action->property("key").toString() == key)
+            return action;
+    return nullptr;
+}
+
+int frmMain::buttonCount() const
+{
+    return int(m_buttons.size());
+}
+
+void frmMain::setDocumentButtonsEnabled(bool enabled)
+{
+    for (int i = 1; i <= DocumentButtonCount; ++i) {
+        m_buttonEnabled[i - 1] = enabled;
+        updateButtonEnabled(i);
+    }
+}
+
+void frmMain::setDocumentButtonsVisible(bool visible, int first)
+{
+    for (int i = first; i <= DocumentButtonCount; ++i)
+        button(i)->setVisible(visible);
+}
+
+QAction* frmMain::menuAction(const QString& id) const
+{
+    return m_menuActions.value(id);
+}
+
+QMenu* frmMain::windowMenu() const
+{
+    return m_windowMenu;
+}
+
+void frmMain::rebuildWindowList()
+{
+    for (QAction* action : std::as_const(m_windowListActions)) {
+        m_windowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    if (subs.isEmpty())
+        return;
+    QAction* separator = m_windowMenu->addSeparator();
+    m_windowListActions.append(separator);
+    int number = 0;
+    for (QMdiSubWindow* sub : subs) {
+        ++number;
+        const QString title = sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle();
+        QString caption = title;
+        caption.replace(u'&', QStringLiteral("&&"));
+        if (number < 10)
+            caption = u'&' + QString::number(number) + u' ' + caption;
+        QAction* action = m_windowMenu->addAction(caption);
+        action->setCheckable(true);
+        action->setChecked(sub == m_mdiArea->currentSubWindow());
+        connect(action, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+        m_windowListActions.append(action);
+    }
+}
+
+void frmMain::onTimer()
+{
+    if (!m_mdiArea->currentSubWindow())
+        return;
+    mMain::ShowDocumentButtons();
+}
+
+void frmMain::WindowCascade()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+namespace {
+
+QList<QMdiSubWindow*> tiledWindows(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    return windows;
+}
+
+} // namespace
+
+void frmMain::WindowTileHorizontal()
+{
+    // One above the other, each the full width of the frame.
+    const QList<QMdiSubWindow*> windows = tiledWindows(m_mdiArea);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int height = area.height() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * height, area.width(), height);
+    }
+}
+
+void frmMain::WindowTileVertical()
+{
+    // Side by side, each the full height of the frame.
+    const QList<QMdiSubWindow*> windows = tiledWindows(m_mdiArea);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int width = area.width() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * width, 0, width, area.height());
+    }
+}
+
+void frmMain::WindowArrangeIcons()
+{
+    // Minimised children line up along the bottom edge, left to right, wrapping upwards.
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}
+
+void frmMain::storePosition()
+{
+    if (isMinimized())
+        return;
+    const double tpp = twipsPerPixel();
+    const QPoint p = pos();
+    const QSize s = size();
+    auto store = [](const char* key, double twips) {
+        SettingsStore::save(mMain::AppName, QStringLiteral("Settings"), QString::fromLatin1(key),
+                            QString::number(float(twips)));
+    };
+    store("MainLeft", p.x() * tpp);
+    store("MainTop", p.y() * tpp);
+    store("MainWidth", s.width() * tpp);
+    store("MainHeight", s.height() * tpp);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    m_exiting = true;
+    // Children may offer to save but never refuse, so exiting always goes on.
+    m_mdiArea->closeAllSubWindows();
+    storePosition();
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/UiServices.h"
+#include "shell/ErrorBoxes.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+// The suite's one main window: a multiple-document frame whose menus, toolbar and drop-down lists
+// route every command by id. Subsystems register the commands they implement; an entry whose
+// command nobody registered stays disabled.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Restores the stored position and opens Document 1. A stored position that is not a number
+    // makes the load fail.
+    std::optional<AppError> load();
+
+    using Command = std::function<void()>;
+    void setCommand(const QString& id, Command command);
+    bool hasCommand(const QString& id) const;
+    // Runs a command by id; false when no such command is registered.
+    bool runCommand(const QString& id);
+    // What a click on toolbar button `key` or a drop-down entry `key` does.
+    void toolbarClick(const QString& key);
+    void dropDownClick(const QString& key);
+
+    using WindowFactory = std::function<QWidget*()>;
+    void setDocumentFactory(WindowFactory factory);
+
+    QWidget* LoadNewDoc();
+    void checkForDocument();
+    // Shows `child` as a child window of the frame and makes it the active child.
+    QMdiSubWindow* addChild(QWidget* child);
+    QWidget* activeChild() const;
+    QList<QWidget*> childWindows() const;
+    // True when any window of the program (child or top level) has exactly this caption.
+    bool isCaptionOpen(const QString& caption) const;
+
+    // Toolbar buttons by 1-based index.
+    QAction* button(int index) const;
+    QAction* buttonByKey(const QString& key) const;
+    int buttonCount() const;
+    void setDocumentButtonsEnabled(bool enabled);
+    void setDocumentButtonsVisible(bool visible, int first = 1);
+    QAction* menuAction(const QString& id) const;
+    QMenu* windowMenu() const;
+
+    // The main window's common file dialog: its settings persist between uses.
+    UiServices::FileRequest dlgCommonDialog;
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    int documentCounter() const { return m_documentCounter; }
+    bool exiting() const { return m_exiting; }
+
+    void WindowCascade();
+    void WindowTileHorizontal();
+    void WindowTileVertical();
+    void WindowArrangeIcons();
+
+    static double twipsPerPixel();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void installOwnCommands();
+    void refreshCommandStates();
+    void updateButtonEnabled(int index);
+    void rebuildWindowList();
+    void showHint(const QString& title);
+    void onTimer();
+    void storePosition();
+
+    QMdiArea* m_mdiArea = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTimer* m_timer = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QActionGroup* m_alignGroup = nullptr;
+    QList<QAction*> m_buttons;       // index 0 is button 1
+    QList<QString> m_buttonCommands; // command id a click runs, empty for separators and drop-downs
+    QList<bool> m_buttonEnabled;     // the state the window asks for, before command availability
+    QList<QAction*> m_windowListActions;
+    QHash<QString, QAction*> m_menuActions;
+    QHash<QString, QMenu*> m_menus;
+    QHash<QString, Command> m_commands;
+    WindowFactory m_documentFactory;
+    int m_documentCounter = 0;
+    bool m_exiting = false;
+};

@@ -1,0 +1,59 @@
+#include "shell/frmSplash.h"
+
+#include "shell/mMain.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmSplash::frmSplash(QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    initShellResources();
+    m_picture = QPixmap(QStringLiteral(":/pictures/splash.png"));
+    setObjectName(QStringLiteral("frmSplash"));
+    setModal(true);
+    setFixedSize(m_picture.isNull() ? QSize(480, 300) : m_picture.size());
+
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    lblVersion->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
+    lblVersion->setText(QStringLiteral("Version : ") + mMain::versionText());
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(lblVersion);
+    layout->setContentsMargins(12, 12, 12, 24);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(3500);
+    connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
+    Timer1->start();
+}
+
+void frmSplash::mousePressEvent(QMouseEvent*)
+{
+    accept();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent*)
+{
+    accept();
+}
+
+void frmSplash::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_picture.isNull())
+        painter.fillRect(rect(), QColor(0x1d, 0x3b, 0x53));
+    else
+        painter.drawPixmap(rect(), m_picture);
+}
