@@ -1,0 +1,231 @@
+#include "archive/DeflateWorkers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr size_t kChunk = 256 * 1024;
+
+int openSpillFile(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    // Filesystems without unnamed temporary files: a named one, removed at once.
+    std::string pattern = folder + "/.zipspillXXXXXX";
+    fd = ::mkstemp(pattern.data());
+    if (fd >= 0)
+        ::unlink(pattern.c_str());
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillFolder)
+    : m_jobs(jobs), m_done(jobs.size(), 0)
+{
+    bool anyWork = false;
+    for (const Job& job : jobs)
+        anyWork = anyWork || job.tryDeflate || job.lineEnds != LineEndConverter::Mode::None;
+    if (!anyWork) {
+        std::fill(m_done.begin(), m_done.end(), 1);
+        return;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min<size_t>(std::min(cores, 8u), jobs.size());
+    for (size_t i = 0; i < count; ++i) {
+        const int fd = openSpillFile(spillFolder);
+        if (fd < 0 && i > 0)
+            break;
+        m_spillFds.push_back(fd);
+    }
+    for (int fd : m_spillFds)
+        m_threads.emplace_back([this, fd] { work(fd); });
+}
+
+DeflateWorkers::~DeflateWorkers()
+{
+    stop();
+    for (int fd : m_spillFds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void DeflateWorkers::stop()
+{
+    m_stop = true;
+    for (std::thread& t : m_threads) {
+        if (t.joinable())
+            t.join();
+    }
+    m_threads.clear();
+}
+
+const DeflateWorkers::Job& DeflateWorkers::wait(size_t index)
+{
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_done[index] != 0; });
+    return m_jobs[index];
+}
+
+void DeflateWorkers::work(int spillFd)
+{
+    std::vector<char> in(kChunk);
+    std::vector<char> out(kChunk);
+    uint64_t spillEnd = 0;
+    for (;;) {
+        const size_t index = m_next++;
+        if (index >= m_jobs.size())
+            break;
+        Job& job = m_jobs[index];
+        if (m_stop) {
+            job.failed = true;
+            job.error = "stopped";
+        } else if (spillFd < 0) {
+            job.failed = true;
+            job.error = "cannot create a temporary file";
+        } else {
+            process(job, spillFd, spillEnd, in, out);
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_done[index] = 1;
+        }
+        m_finished.notify_all();
+    }
+}
+
+void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vector<char>& in, std::vector<char>& out)
+{
+    if (!job.tryDeflate && job.lineEnds == LineEndConverter::Mode::None)
+        return; // stored as it is: libzip reads the file and computes the CRC itself
+
+    const int fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        job.failed = true;
+        job.error = std::strerror(errno);
+        return;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    z_stream z{};
+    if (job.tryDeflate && deflateInit2(&z, job.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(fd);
+        job.failed = true;
+        job.error = "out of memory";
+        return;
+    }
+    job.spillFd = spillFd;
+    job.spillOffset = spillEnd;
+    job.size = 0; // counted again as read: the file may have changed since it was listed
+    uLong crc = crc32(0L, Z_NULL, 0);
+    LineEndConverter converter;
+    std::string converted;
+    bool first = true;
+    bool ok = true;
+
+    auto pump = [&](const char* data, size_t length, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = static_cast<uInt>(length);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            const size_t produced = out.size() - z.avail_out;
+            if (produced > 0 && !writeAll(spillFd, out.data(), produced)) {
+                ok = false;
+                return;
+            }
+            spillEnd += produced;
+            job.compressedSize += produced;
+        } while (z.avail_out == 0);
+    };
+
+    for (;;) {
+        if (m_stop) {
+            ok = false;
+            job.error = "stopped";
+            break;
+        }
+        const ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            job.error = std::strerror(errno);
+            break;
+        }
+        if (first) {
+            first = false;
+            if (job.lineEnds != LineEndConverter::Mode::None &&
+                LineEndConverter::looksLikeText(in.data(), static_cast<size_t>(n))) {
+                converter = LineEndConverter(job.lineEnds);
+                job.converted = true;
+            }
+        }
+        const char* data = in.data();
+        size_t length = static_cast<size_t>(n);
+        if (job.converted) {
+            converted.clear();
+            if (n > 0)
+                converter.convert(in.data(), length, converted);
+            else
+                converter.finish(converted);
+            data = converted.data();
+            length = converted.size();
+        }
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), length);
+        job.size += length;
+        if (job.tryDeflate)
+            pump(data, length, n == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (!ok) {
+            job.error = std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    if (job.tryDeflate)
+        deflateEnd(&z);
+    ::close(fd);
+    job.crc = static_cast<uint32_t>(crc);
+    job.failed = !ok;
+    job.deflated = ok && job.tryDeflate && job.compressedSize < job.size;
+}
+
+bool DeflateWorkers::readSpill(const Job& job, uint64_t offset, void* buffer, size_t length)
+{
+    auto* out = static_cast<char*>(buffer);
+    uint64_t position = job.spillOffset + offset;
+    while (length > 0) {
+        const ssize_t n = ::pread(job.spillFd, out, length, static_cast<off_t>(position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        position += static_cast<uint64_t>(n);
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Our own reading of an archive's central directory and local headers. libzip keeps some of what
+// extraction must judge to itself (the WinZip AES extra field, where each entry's data lies), and
+// an archive is only extracted when both readings agree.
+class ZipCentralDirectory
+{
+public:
+    struct Entry
+    {
+        std::string rawName;
+        uint16_t versionMadeBy = 0;
+        uint16_t flags = 0;
+        uint16_t method = 0; // as stored: 99 for WinZip AES, the real one is aesMethod
+        uint16_t dosTime = 0;
+        uint16_t dosDate = 0;
+        uint32_t crc = 0;
+        uint64_t compressedSize = 0;
+        uint64_t size = 0;
+        uint64_t localHeaderOffset = 0; // from the start of the file
+        uint16_t internalAttributes = 0;
+        uint32_t externalAttributes = 0;
+        int aesVersion = 0; // 1 = AE-1, 2 = AE-2 (no CRC stored; the authentication code protects the data)
+        int aesStrength = 0;
+        uint16_t aesMethod = 0;
+        uint64_t dataOffset = 0; // first byte after the local header
+        bool localHeaderRead = false;
+
+        uint16_t actualMethod() const { return method == 99 && aesVersion != 0 ? aesMethod : method; }
+        bool isSymbolicLink() const;
+        bool isDirectory() const { return !rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\'); }
+        unsigned unixMode() const;
+    };
+
+    // Reads the directory of the open file `fd` of `fileSize` bytes; false with `error` set when
+    // the archive cannot be understood.
+    bool read(int fd, uint64_t fileSize);
+    // Reads each entry's local header to find where its data starts; false when a header is missing.
+    bool readLocalHeaders(int fd);
+    // True when the data of two entries overlap or run into the directory: the mark of a zip bomb
+    // that reuses one compressed stream for many entries.
+    bool hasOverlappingEntries() const;
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    const std::string& comment() const { return m_comment; }
+    const std::string& error() const { return m_error; }
+
+private:
+    bool fail(const std::string& message);
+
+    std::vector<Entry> m_entries;
+    std::string m_comment;
+    std::string m_error;
+    uint64_t m_directoryStart = 0;
+    uint64_t m_prefix = 0; // bytes before the archive proper (self-extracting archives)
+};
