@@ -90,8 +90,14 @@ public:
     zip_int64_t read(void* buffer, size_t length) override
     {
         const zip_int64_t n = zip_fread(m_file, buffer, length);
-        if (n < 0)
-            message = zip_file_strerror(m_file);
+        if (n < 0) {
+            // libzip checks stored entries itself; say it the way the rest of the run does.
+            switch (zip_error_code_zip(zip_file_get_error(m_file))) {
+            case ZIP_ER_CRC: message = "bad CRC"; break;
+            case ZIP_ER_INCONS: message = "data shorter than its declared size"; break;
+            default: message = zip_file_strerror(m_file); break;
+            }
+        }
         return n;
     }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Small archives written byte by byte, so a test can hold exactly the fault it is about, and
+// helpers around the real zip tools.
+namespace ZipFixtures {
+
+struct Entry
+{
+    Entry() = default;
+    Entry(QByteArray n, QByteArray d, std::optional<quint32> declared = std::nullopt,
+          std::optional<quint32> storedCrc = std::nullopt, quint32 mode = 0100644)
+        : name(std::move(n)), data(std::move(d)), declaredSize(declared), crc(storedCrc), unixMode(mode)
+    {
+    }
+
+    QByteArray name;
+    QByteArray data;
+    std::optional<quint32> declaredSize; // what the headers claim, when it differs from the data
+    std::optional<quint32> crc;          // a stored CRC other than the real one
+    quint32 unixMode = 0100644;          // 0120777 makes a symbolic link whose target is `data`
+};
+
+// A zip archive of stored entries, made on Unix.
+QByteArray storedZip(const QList<Entry>& entries, const QByteArray& comment = {});
+bool writeFile(const QString& path, const QByteArray& data);
+QByteArray readFile(const QString& path);
+
+// Every path below `root`, relative to it, folders ending in "/".
+QStringList tree(const QString& root);
+
+// Runs a tool; its exit code, or -1 when it cannot be started. Output is collected in `output`.
+int run(const QString& program, const QStringList& arguments, const QString& folder, QString* output = nullptr);
+bool haveTool(const QString& program);
+
+// A file of the test data folder tests/data/zip/.
+QString testData(const QString& name);
+
+} // namespace ZipFixtures
