@@ -47,8 +47,10 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     QTextDocument* old = document();
     prepareDocument(fresh, old->defaultFont());
     fresh->setParent(this);
+    // The editor deletes a document of its own when replaced; one we gave it earlier is ours to delete.
+    const bool ours = old->parent() == this;
     setDocument(fresh);
-    if (old->parent() == this)
+    if (ours)
         delete old;
     emit Change();
 }
@@ -339,7 +341,7 @@ std::optional<int> RichTextBox::SelAlignment() const
 void RichTextBox::setSelAlignment(int alignment)
 {
     const Qt::Alignment a = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    mergeBlockFormat([a](QTextBlockFormat& f) { f.setAlignment(a | Qt::AlignAbsolute); });
+    mergeBlockFormat([a](QTextBlockFormat& f) { f.setAlignment(a); });
 }
 
 std::optional<QColor> RichTextBox::SelColor() const

@@ -154,4 +154,8 @@ void frmDocument::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    // The window is gone for the user now, though Qt destroys it a moment later.
+    rtfTextBox->setObjectName(QString());
+    if (frmMain* main = mMain::mainWindow(); main && !main->exiting())
+        main->checkForDocument();
 }

@@ -1,0 +1,150 @@
+#include "TestWorld.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/RegistryStore.h"
+#include "platform/SettingsStore.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// The platform stand-ins: settings, registry store, atomic files, command lines.
+class tst_Platform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appFolderFollowsTheEnvironment()
+    {
+        TestWorld world;
+        QCOMPARE(AppPaths::appDir(), world.appDir());
+        QCOMPARE(AppPaths::docsDir(), world.appDir() + QStringLiteral("/docs"));
+        QCOMPARE(AppPaths::userConfigDir(), world.configDir() + QStringLiteral("/VelmoraV2"));
+    }
+
+    void settingsKeepSectionsKeysAndText()
+    {
+        TestWorld world;
+        QCOMPARE(SettingsStore::get(QStringLiteral("VelmoraV2"), QStringLiteral("Settings"), QStringLiteral("MainLeft"),
+                                    QStringLiteral("1000")),
+                 QStringLiteral("1000"));
+        QVERIFY(SettingsStore::save(QStringLiteral("VelmoraV2"), QStringLiteral("Options"),
+                                    QStringLiteral("Show Splash at Startup"), QStringLiteral("0")));
+        QVERIFY(SettingsStore::save(QStringLiteral("VelmoraV2"), QStringLiteral("Settings"), QStringLiteral("MainLeft"),
+                                    QStringLiteral("1234.5")));
+        QCOMPARE(SettingsStore::get(QStringLiteral("VelmoraV2"), QStringLiteral("Options"),
+                                    QStringLiteral("Show Splash at Startup"), QStringLiteral("1")),
+                 QStringLiteral("0"));
+        const QString file = world.configDir() + QStringLiteral("/VelmoraV2/VelmoraV2.conf");
+        QCOMPARE(SettingsStore::filePath(QStringLiteral("VelmoraV2")), file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral("[Options]")));
+        QVERIFY(text.contains(QStringLiteral("[Settings]\nMainLeft=1234.5")));
+        // Another application key is another store.
+        QCOMPARE(SettingsStore::get(QStringLiteral("Other"), QStringLiteral("Settings"), QStringLiteral("MainLeft"),
+                                    QStringLiteral("none")),
+                 QStringLiteral("none"));
+    }
+
+    void registryStoreKeysAndValues()
+    {
+        using namespace RegistryStore;
+        TestWorld world;
+        const QString key = QStringLiteral("SOFTWARE\\Orvantis\\VBUnZip");
+        QVERIFY(!keyExists(CurrentUser, key));
+        QVERIFY(setValue(CurrentUser, key, QStringLiteral("Folder"), Value::text(QStringLiteral("/home/u"))));
+        QVERIFY(setValue(CurrentUser, key, QStringLiteral("Count"), Value::dword(7)));
+        QVERIFY(setValue(CurrentUser, key, QStringLiteral("List"),
+                         Value::multiText({QStringLiteral("a"), QStringLiteral("b")})));
+        QVERIFY(keyExists(CurrentUser, QStringLiteral("software\\orvantis\\vbunzip"))); // letter case ignored
+        QVERIFY(keyExists(CurrentUser, QStringLiteral("SOFTWARE")));
+        QCOMPARE(queryValue(CurrentUser, key, QStringLiteral("folder"))->toText(), QStringLiteral("/home/u"));
+        QCOMPARE(queryValue(CurrentUser, key, QStringLiteral("Count"))->toDword(), 7u);
+        QCOMPARE(queryValue(CurrentUser, key, QStringLiteral("List"))->toTextList(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(*valueNames(CurrentUser, key),
+                 (QStringList{QStringLiteral("Folder"), QStringLiteral("Count"), QStringLiteral("List")}));
+        QCOMPARE(*subKeyNames(CurrentUser, QStringLiteral("SOFTWARE")), QStringList{QStringLiteral("Orvantis")});
+        // Overwriting keeps the order of first writing.
+        QVERIFY(setValue(CurrentUser, key, QStringLiteral("Folder"), Value::text(QStringLiteral("/tmp"))));
+        QCOMPARE(valueNames(CurrentUser, key)->first(), QStringLiteral("Folder"));
+        QVERIFY(deleteValue(CurrentUser, key, QStringLiteral("Count")));
+        QVERIFY(!deleteValue(CurrentUser, key, QStringLiteral("Count")));
+        QVERIFY(!queryValue(CurrentUser, key, QStringLiteral("Count")));
+        // Roots are separate files; the machine root lives in the machine folder.
+        QVERIFY(!keyExists(LocalMachine, key));
+        QVERIFY(createKey(LocalMachine, QStringLiteral("SOFTWARE\\Test")));
+        QVERIFY(filePath(LocalMachine).startsWith(qEnvironmentVariable("VELMORA_MACHINE_DIR")));
+        QVERIFY(QFile::exists(filePath(LocalMachine)));
+        QVERIFY(deleteKey(CurrentUser, QStringLiteral("SOFTWARE\\Orvantis")));
+        QVERIFY(!keyExists(CurrentUser, key));
+        QVERIFY(!deleteKey(CurrentUser, QStringLiteral("SOFTWARE\\Orvantis")));
+        QVERIFY(!setValue(Root(0x80000004u), key, QStringLiteral("x"), Value::dword(1)));
+    }
+
+    void registryValueLayouts()
+    {
+        using RegistryStore::Value;
+        const Value text = Value::text(QStringLiteral("ab"));
+        QCOMPARE(text.data, QByteArray("a\0b\0\0\0", 6));
+        Value big;
+        big.type = RegistryStore::DwordBigEndian;
+        big.data = QByteArray("\x00\x00\x01\x02", 4);
+        QCOMPARE(big.toDword(), 0x0102u);
+        QCOMPARE(Value::dword(0x01020304).data, QByteArray("\x04\x03\x02\x01", 4));
+    }
+
+    void atomicWritesReplaceWholeOrNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.txt"));
+        QVERIFY(!writeFileAtomically(path, "first").failed());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QVERIFY(!writeFileAtomically(path, "second").failed());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("second"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0640));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+
+        const FileError missing = writeFileAtomically(dir.filePath(QStringLiteral("no/such/dir.txt")), "x");
+        QCOMPARE(missing.code, ENOENT);
+        QCOMPARE(missing.description, QStringLiteral("No such file or directory"));
+        const FileError folder = writeFileAtomically(dir.path(), "x");
+        QCOMPARE(folder.code, EISDIR);
+    }
+
+    void commandLinesSplitWithoutAShell_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("plain") << QStringLiteral("prog /a /b") << QStringList{"prog", "/a", "/b"};
+        QTest::newRow("quoted") << QStringLiteral("\"C:/Program Files/x.exe\" \"%1\"")
+                                << QStringList{"C:/Program Files/x.exe", "%1"};
+        QTest::newRow("metacharacters") << QStringLiteral("tool; rm -rf / | cat $(id)")
+                                        << QStringList{"tool;", "rm", "-rf", "/", "|", "cat", "$(id)"};
+    }
+
+    void commandLinesSplitWithoutAShell()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, words);
+        QCOMPARE(ProcessLauncher::splitCommandLine(line), words);
+    }
+
+    void launcherStartsOnlyRealPrograms()
+    {
+        QVERIFY(!ProcessLauncher::startDetached(QStringLiteral("velmora-no-such-program")));
+        QVERIFY(!ProcessLauncher::startCommandLine(QString()));
+        QVERIFY(!ProcessLauncher::findProgram(QStringLiteral("sh")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Platform)
+#include "tst_platform.moc"

@@ -1,0 +1,517 @@
+#include "TestWorld.h"
+
+#include "editor/DocumentCommands.h"
+#include "platform/RegistryStore.h"
+#include "platform/SettingsStore.h"
+#include "shell/MainCommands.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmOptions.h"
+#include "shell/mMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "platform/NetworkEnumerator.h"
+
+// The main window as a user meets it: menus, toolbar, routing, document buttons, window commands,
+// and the Options and About dialogs.
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestWorld> m_world;
+    frmMain* m_main = nullptr;
+
+    ScriptedUiServices& ui() { return m_world->ui(); }
+
+    // Runs `action` when the next modal dialog of type T is up.
+    template <typename T>
+    void whenModal(std::function<void(T*)> action)
+    {
+        auto* poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [poll, action] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                action(dialog);
+            }
+        });
+        poll->start();
+    }
+
+private slots:
+    void init()
+    {
+        m_world = std::make_unique<TestWorld>();
+        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                            QStringLiteral("0"));
+        QVERIFY(mMain::Main([](frmMain& main) { DocumentCommands::install(main); }));
+        m_main = mMain::mainWindow();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
+        mMain::Shutdown();
+        m_world.reset();
+    }
+
+    void windowLooksAsDesigned()
+    {
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Quennix - Velmora"));
+        QCOMPARE(m_main->mdiArea()->background().color(), QColor(0x71, 0x71, 0x71));
+        const QStatusBar* bar = m_main->statusBar();
+        QCOMPARE(bar->objectName(), QStringLiteral("sbStatusBar"));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("sbrPanel1"))->text(), QStringLiteral("Ready.."));
+        QVERIFY(!bar->findChild<QLabel*>(QStringLiteral("sbrDate"))->text().isEmpty());
+        QVERIFY(!bar->findChild<QLabel*>(QStringLiteral("sbrTime"))->text().isEmpty());
+        saveScreenshot(m_main, QStringLiteral("main-window"));
+        if (QWidget* doc = m_main->activeChild())
+            saveScreenshot(doc->parentWidget(), QStringLiteral("document-window"));
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        auto row = [](const char* id, const char* caption, const char* shortcut, bool visible, bool enabled) {
+            QTest::newRow(id) << QString::fromUtf8(id) << QString::fromUtf8(caption) << QString::fromUtf8(shortcut)
+                              << visible << enabled;
+        };
+        row("mnuFile", "&File", "", true, true);
+        row("mnuFileNew", "&New", "Ctrl+N", true, true);
+        row("mnuFileOpen", "&Open...", "Ctrl+O", true, true);
+        row("mnuFileClose", "&Close", "", true, true);
+        row("mnusaveonly", "&Save", "", true, true);
+        row("mnuFileSave", "Save As &RTF", "", true, true);
+        row("mnuFileSaveAs", "Save As &TXT", "", true, true);
+        row("mnuFileSaveAll", "Save A&ll", "", false, false);
+        row("mnuFileProperties", "Propert&ies", "", false, false);
+        row("mnuFilePrintPreview", "Print Pre&view", "", false, false);
+        row("mnuFileMRU(1)", "", "", false, false);
+        row("mnuFileExit", "E&xit", "", true, true);
+        row("mnuEdit", "&Edit", "", true, true);
+        row("mnupasteimage", "Paste &Image", "Ctrl+I", true, false);
+        row("mnuEditPasteSpecial", "Paste &Special...", "", false, false);
+        row("mnuViewToolbar", "&Toolbar", "", true, true);
+        row("mnuViewRefresh", "&Refresh", "", false, false);
+        row("mnuViewOptions", "&Options...", "", true, true);
+        row("mnuToolsOptions", "Program Options...", "", true, true);
+        row("mnuGpEdit", "Group Policy Editor (XP Pro)", "", true, false);
+        row("mnuWindowTileHorizontal", "Tile &Horizontal", "", true, true);
+        row("diallersetup", "Set Up Modem && Line", "", true, false);
+        row("mnutipsandtricks", "XP Tips and Tricks", "", true, true);
+        row("zip", "&Create Zip Archive", "", true, false);
+        row("mnuftp", "FTP &Client", "", true, true);
+        row("mnuHelpSearchForHelpOn", "&Search For Help On...", "", false, false);
+        row("mnuHelpAbout", "&About ", "", true, true);
+        row("mnukorvesta", "The &Korvesta", "", true, false);
+        row("mnucheckupdates", "&Check for Updates", "", true, false);
+    }
+
+    void menuEntries()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        QAction* action = m_main->menuAction(id);
+        QVERIFY2(action, qPrintable(id));
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut().toString(), shortcut);
+        QCOMPARE(action->isVisible(), visible);
+        QCOMPARE(action->isEnabled(), enabled);
+    }
+
+    void menuOrder()
+    {
+        QStringList menus;
+        for (QAction* a : m_main->menuBar()->actions())
+            menus << a->objectName();
+        QCOMPARE(menus, (QStringList{"mnuFile", "mnuEdit", "mnuView", "mnuTools", "mnuWindow", "diallermenu", "info",
+                                     "zipmenu", "mnuaddressbook", "mnuftp", "mnuimageviewer", "mnuHelp", "mnuweb",
+                                     "mnuupdates"}));
+        QStringList print;
+        for (QAction* a : m_main->menuAction(QStringLiteral("mnuFilePrint"))->menu()->actions())
+            print << a->objectName() + u'=' + a->text();
+        QCOMPARE(print, (QStringList{"printselected=&Selected Text", "printall=&All Document"}));
+    }
+
+    void toolbarButtonsInOrder()
+    {
+        // key|tooltip, "-" for separators, in the order of the toolbar.
+        const QStringList expected{
+            "New|New Nubo-Word Document", "Open|Open Existing Nubo-Word Document",
+            "Save|Save Current Nubo-Word Document", "-", "Print|Print Current Nubo-Word Document", "-", "Cut|Cut",
+            "Copy|Copy", "Paste|Paste", "-", "Bold|Bold", "Italic|Italic", "Underline|Underline",
+            "Align Left|Align Left", "Center|Center", "Align Right|Align Right", "Font Colour|Font Colour",
+            "Font|Font Face", "pageformat|Set Margins", "bullet|Bullets", "indent|Increase Bullet Indent",
+            "removeindent|Decrease Bullet Indent", "-", "undo|Undo", "-", "Calculator|Nubo-Calculator", "-",
+            "dialler|Nubo-Dialler", "-", "NuboZip|Nubo Zip - Zip and UnZip Files", "-", "btnwinfo|Nubo-Network Info",
+            "-", "ftpclient|Nubo-FTP Client", "-", "nuboimage|Nubo-Image Viewer", "-", "addressbook|Nubo-Address Book",
+            "-", "wwwbrowser|Web Browser", "-", "tools|Tools", "-", "helpme|Help"};
+        QStringList actual;
+        for (QAction* a : m_main->toolBar()->actions())
+            actual << (a->isSeparator() ? QStringLiteral("-") : a->property("key").toString() + u'|' + a->toolTip());
+        QCOMPARE(actual, expected);
+        QCOMPARE(m_main->buttonCount(), 44);
+        for (QAction* a : m_main->toolBar()->actions())
+            if (!a->isSeparator())
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->property("key").toString()));
+    }
+
+    void dropDownLists()
+    {
+        auto entries = [this](const char* key) {
+            QStringList list;
+            for (QAction* a : m_main->buttonByKey(QString::fromLatin1(key))->menu()->actions())
+                list << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'=' + a->objectName());
+            return list;
+        };
+        QCOMPARE(entries("Print"), (QStringList{"Selection=prtselection", "All Document=prtalldocument"}));
+        QCOMPARE(entries("NuboZip"), (QStringList{"Zip Files=zipfiles", "UnZip Files=unzipfiles"}));
+        QCOMPARE(entries("btnwinfo"), (QStringList{"This Computer Name=bmcname", "Computers on Network=bmcnwork", "-",
+                                                   "Restore Points=restpnts",
+                                                   "Edit Windows StartUp Options=winstartup"}));
+        const QStringList tools = entries("tools");
+        QCOMPARE(tools.first(), QStringLiteral("Program Options=dprogopts"));
+        QVERIFY(tools.contains(QStringLiteral("Iinternet Options (IE)=intopts")));
+        QCOMPARE(tools.at(tools.size() - 2), QStringLiteral("Check for Updates=chkUpDt"));
+        QCOMPARE(tools.last(), QStringLiteral("-"));
+        auto* printButton = qobject_cast<QToolButton*>(m_main->toolBar()->widgetForAction(m_main->buttonByKey("Print")));
+        QCOMPARE(printButton->popupMode(), QToolButton::MenuButtonPopup);
+    }
+
+    void dropDownButtonShowsItsHint_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Print") << QStringLiteral("Print") << QStringLiteral("Print Options...");
+        QTest::newRow("NuboZip") << QStringLiteral("NuboZip") << QStringLiteral("NuboZip Options...");
+        QTest::newRow("btnwinfo") << QStringLiteral("btnwinfo") << QStringLiteral("Network Info. Options...");
+        QTest::newRow("tools") << QStringLiteral("tools") << QStringLiteral("Tools Options...");
+    }
+
+    void dropDownButtonShowsItsHint()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        ui().answerMessage(UiServices::Answer::Ok);
+        m_main->buttonByKey(key)->trigger();
+        QCOMPARE(ui().messages().size(), 1);
+        const auto box = ui().messages().first();
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.text, QStringLiteral("Click the drop down on the right of this button to select an option."));
+        QCOMPARE(box.icon, UiServices::Icon::Information);
+        QCOMPARE(box.buttons, UiServices::Buttons::Ok);
+        QCOMPARE(m_main->childWindows().size(), 1); // printed or opened nothing
+    }
+
+    void routingTablesReachTheirCommands()
+    {
+        QStringList ran;
+        for (const char* id : {"printselected", "mnuRestorePoints", "mnuToolsOptions", "mnuStartup", "zip"})
+            m_main->setCommand(QString::fromLatin1(id), [&ran, id] { ran << QString::fromLatin1(id); });
+        for (const char* key : {"prtselection", "restpnts", "dcreaterestore", "dprogopts", "winstartup", "dwinstart",
+                                "zipfiles", "no-such-key"})
+            m_main->dropDownClick(QString::fromLatin1(key));
+        QCOMPARE(ran, (QStringList{"printselected", "mnuRestorePoints", "mnuRestorePoints", "mnuToolsOptions",
+                                   "mnuStartup", "mnuStartup", "zip"}));
+        // Keys compare exactly.
+        m_main->dropDownClick(QStringLiteral("ZipFiles"));
+        m_main->toolbarClick(QStringLiteral("new"));
+        QCOMPARE(ran.size(), 7);
+        QCOMPARE(m_main->childWindows().size(), 1);
+    }
+
+    void commandsNotBuiltStayDisabled()
+    {
+        for (const char* key : {"Calculator", "dialler", "ftpclient", "nuboimage", "addressbook", "wwwbrowser",
+                                "helpme", "Bold", "Cut"})
+            QVERIFY2(!m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
+        for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools"})
+            QVERIFY2(m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
+        QVERIFY(!m_main->buttonByKey(QStringLiteral("Print"))->menu()->actions().first()->isEnabled());
+        // Clicking a disabled command does nothing, and registering it makes it live.
+        int runs = 0;
+        m_main->toolbarClick(QStringLiteral("Calculator"));
+        m_main->setCommand(QStringLiteral("Calculator"), [&runs] { ++runs; });
+        QVERIFY(m_main->buttonByKey(QStringLiteral("Calculator"))->isEnabled());
+        m_main->toolbarClick(QStringLiteral("Calculator"));
+        QCOMPARE(runs, 1);
+    }
+
+    void documentsAreNumbered()
+    {
+        QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 1"));
+        m_main->runCommand(QStringLiteral("mnuFileClose"));
+        QVERIFY(m_main->childWindows().isEmpty());
+        m_main->runCommand(QStringLiteral("mnuFileNew"));
+        QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 2"));
+
+        const QString path = m_world->writeFile(QStringLiteral("docs/letter.txt"), "Dear reader");
+        ui().answerFile(path);
+        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        QCOMPARE(m_main->activeChild()->windowTitle(), path);
+        m_main->toolbarClick(QStringLiteral("New"));
+        QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 4"));
+        m_main->runCommand(QStringLiteral("mnuWindowNewWindow"));
+        QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 5"));
+    }
+
+    void closingTheLastDocumentHidesDocumentCommands()
+    {
+        const auto docMenus = {"mnuEdit", "mnuFileClose", "mnusaveonly", "mnuFileBar0", "mnuFileSave", "mnuFileSaveAs",
+                               "mnuFileBar1", "mnuFilePageSetup", "mnuFilePrint"};
+        for (int i = 1; i <= 24; ++i)
+            QVERIFY(m_main->button(i)->isVisible());
+        m_main->runCommand(QStringLiteral("mnuFileClose"));
+        for (int i = 3; i <= 24; ++i)
+            QVERIFY2(!m_main->button(i)->isVisible(), qPrintable(QString::number(i)));
+        QVERIFY(m_main->button(1)->isVisible());
+        QVERIFY(m_main->button(2)->isVisible());
+        for (const char* id : docMenus)
+            QVERIFY2(!m_main->menuAction(QString::fromLatin1(id))->isVisible(), id);
+        QVERIFY(m_main->menuAction(QStringLiteral("mnuFileExit"))->isVisible());
+
+        m_main->toolbarClick(QStringLiteral("New"));
+        for (int i = 1; i <= 24; ++i)
+            QVERIFY(m_main->button(i)->isVisible());
+        for (const char* id : docMenus)
+            QVERIFY2(m_main->menuAction(QString::fromLatin1(id))->isVisible(), id);
+    }
+
+    void toolWindowHidesDocumentButtonsWithinHalfASecond()
+    {
+        auto* tool = new QWidget;
+        tool->setObjectName(QStringLiteral("frmAddressBook"));
+        tool->setWindowTitle(QStringLiteral("Address Book"));
+        QMdiSubWindow* toolWindow = m_main->addChild(tool);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_main->button(1)->isVisible(), 700);
+        for (int i = 1; i <= 24; ++i)
+            QVERIFY(!m_main->button(i)->isVisible());
+        QVERIFY(m_main->button(26)->isVisible());
+        // Document menus follow documents, not the active window.
+        QVERIFY(m_main->menuAction(QStringLiteral("mnuEdit"))->isVisible());
+
+        QMdiSubWindow* document = m_main->mdiArea()->subWindowList().first();
+        m_main->mdiArea()->setActiveSubWindow(document);
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->button(1)->isVisible(), 700);
+        QVERIFY(m_main->button(24)->isVisible());
+        QVERIFY(m_main->button(4)->isVisible());
+        toolWindow->close();
+    }
+
+    void viewTogglesFlipTheirBars()
+    {
+        QAction* toolbar = m_main->menuAction(QStringLiteral("mnuViewToolbar"));
+        QAction* status = m_main->menuAction(QStringLiteral("mnuViewStatusBar"));
+        QVERIFY(toolbar->isChecked() && status->isChecked());
+        toolbar->trigger();
+        QVERIFY(!toolbar->isChecked());
+        QVERIFY(!m_main->toolBar()->isVisible());
+        status->trigger();
+        QVERIFY(!m_main->statusBar()->isVisible());
+        toolbar->trigger();
+        QVERIFY(m_main->toolBar()->isVisible());
+    }
+
+    void windowMenuListsAndArranges()
+    {
+        m_main->toolbarClick(QStringLiteral("New"));
+        m_main->toolbarClick(QStringLiteral("New"));
+        QMenu* menu = m_main->windowMenu();
+        emit menu->aboutToShow();
+        QStringList listed;
+        QString checked;
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith(u'&') && a->text().at(1).isDigit()) {
+                listed << a->text();
+                if (a->isChecked())
+                    checked = a->text();
+            }
+        }
+        QCOMPARE(listed, (QStringList{"&1 Document 1", "&2 Document 2", "&3 Document 3"}));
+        QCOMPARE(checked, QStringLiteral("&3 Document 3"));
+
+        m_main->resize(900, 700);
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        m_main->runCommand(QStringLiteral("mnuWindowTileVertical"));
+        const auto subs = m_main->mdiArea()->subWindowList();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(subs[i]->geometry(), QRect(i * (area.width() / 3), 0, area.width() / 3, area.height()));
+        m_main->runCommand(QStringLiteral("mnuWindowTileHorizontal"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(subs[i]->geometry(), QRect(0, i * (area.height() / 3), area.width(), area.height() / 3));
+        subs[0]->showMinimized();
+        subs[1]->showMinimized();
+        m_main->runCommand(QStringLiteral("mnuWindowArrangeIcons"));
+        QCOMPARE(subs[0]->geometry().bottom(), area.bottom());
+        QCOMPARE(subs[1]->geometry().left(), subs[0]->geometry().right() + 1);
+
+        // Activating an entry of the list activates that window.
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->text() == u"&2 Document 2")
+                a->trigger();
+        QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 2"));
+    }
+
+    void optionsDialogStoresTheSplashSetting()
+    {
+        // OK after clearing stores "0"; Apply then Cancel keeps what was applied.
+        mMain::ShowSplashAtStartup = 1;
+        whenModal<frmOptions>([](frmOptions* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
+            QVERIFY(dialog->chkSplashTime->isChecked());
+            QCOMPARE(dialog->chkSplashTime->text(), QStringLiteral("Show Splash Screen at Start Up"));
+            dialog->chkSplashTime->setChecked(false);
+            dialog->cmdOK->click();
+        });
+        m_main->runCommand(QStringLiteral("mnuViewOptions"));
+        auto stored = [] {
+            return SettingsStore::get(mMain::AppName, QStringLiteral("Options"),
+                                      QStringLiteral("Show Splash at Startup"), {});
+        };
+        QCOMPARE(stored(), QStringLiteral("0"));
+        QCOMPARE(mMain::ShowSplashAtStartup, 0);
+
+        whenModal<frmOptions>([](frmOptions* dialog) {
+            QVERIFY(!dialog->chkSplashTime->isChecked());
+            dialog->chkSplashTime->setChecked(true);
+            dialog->cmdApply->click();
+            dialog->chkSplashTime->setChecked(false);
+            dialog->cmdCancel->click();
+        });
+        m_main->dropDownClick(QStringLiteral("dprogopts"));
+        QCOMPARE(stored(), QStringLiteral("1"));
+        QCOMPARE(mMain::ShowSplashAtStartup, 1);
+    }
+
+    void aboutDialogAndSystemInfo()
+    {
+        QTemporaryDir bin;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        whenModal<frmAbout>([](frmAbout* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("About Velmora"));
+            QCOMPARE(dialog->lblVersion->text(), QStringLiteral("Version 2.0.1"));
+            QCOMPARE(dialog->lblDescription->text(), QStringLiteral("A Combination of Useful Tools in One Application."));
+            QVERIFY(dialog->lblDescription->isHidden());
+            QCOMPARE(dialog->cmdSysInfo->text(), QStringLiteral("&System Info..."));
+            saveScreenshot(dialog, QStringLiteral("about"));
+            dialog->cmdSysInfo->click();
+            dialog->cmdOK->click();
+        });
+        ui().answerMessage(UiServices::Answer::Ok);
+        m_main->runCommand(QStringLiteral("mnuHelpAbout"));
+        qputenv("PATH", oldPath);
+        QCOMPARE(ui().messages().size(), 1);
+        QCOMPARE(ui().messages()[0].text, QStringLiteral("System Information Is Unavailable At This Time"));
+        QCOMPARE(ui().messages()[0].title, QStringLiteral("VelmoraV2"));
+        QCOMPARE(ui().messages()[0].icon, UiServices::Icon::None);
+    }
+
+    void systemInfoFollowsTheRegistryThenTheDesktop_data()
+    {
+        QTest::addColumn<QString>("source"); // registry-path, registry-folder, desktop
+        QTest::newRow("registry command line") << QStringLiteral("registry-path");
+        QTest::newRow("registry folder") << QStringLiteral("registry-folder");
+        QTest::newRow("desktop program") << QStringLiteral("desktop");
+    }
+
+    void systemInfoFollowsTheRegistryThenTheDesktop()
+    {
+        QFETCH(QString, source);
+        QTemporaryDir bin;
+        const QString marker = bin.filePath(QStringLiteral("ran"));
+        auto makeProgram = [&](const QString& path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho \"$0 $*\" > '" + QFile::encodeName(marker) + "'\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QString expected;
+        if (source == u"registry-path") {
+            makeProgram(bin.filePath(QStringLiteral("sysinfo tool")));
+            RegistryStore::setValue(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                                    QStringLiteral("PATH"),
+                                    RegistryStore::Value::text(u'"' + bin.filePath(QStringLiteral("sysinfo tool")) +
+                                                               QStringLiteral("\" /report; touch /tmp/x")));
+            expected = bin.filePath(QStringLiteral("sysinfo tool")) + QStringLiteral(" /report; touch /tmp/x");
+        } else if (source == u"registry-folder") {
+            makeProgram(bin.filePath(QStringLiteral("MSINFO32.EXE")));
+            RegistryStore::setValue(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                                    QStringLiteral("MSINFO"), RegistryStore::Value::text(bin.path()));
+            expected = bin.filePath(QStringLiteral("MSINFO32.EXE"));
+        } else {
+            makeProgram(bin.filePath(QStringLiteral("gnome-control-center")));
+            expected = bin.filePath(QStringLiteral("gnome-control-center")) + QStringLiteral(" info-overview");
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        whenModal<frmAbout>([](frmAbout* dialog) {
+            dialog->cmdSysInfo->click();
+            dialog->cmdOK->click();
+        });
+        m_main->runCommand(QStringLiteral("mnuHelpAbout"));
+        qputenv("PATH", oldPath);
+        auto ran = [&marker] {
+            QFile f(marker);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+        };
+        QTRY_COMPARE(ran(), expected);
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/x")) || source != u"registry-path");
+    }
+
+    void networkListMarksThisMachine()
+    {
+        class Fake : public NetworkEnumerator
+        {
+        public:
+            std::optional<QStringList> names;
+            std::optional<QStringList> workstations() override { return names; }
+        };
+        auto fake = std::make_unique<Fake>();
+        Fake* enumerator = fake.get();
+        auto previous = setNetworkEnumerator(std::move(fake));
+        const QString self = mMain::GetLocalComputerName();
+        QVERIFY(!self.isEmpty());
+        enumerator->names = QStringList{QStringLiteral("alpha"), self, self.toUpper() + QStringLiteral("X"),
+                                        self.toUpper() == self ? self.toLower() : self.toUpper()};
+        QListWidget list;
+        mMain::ListNetworkComputers(&list);
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("alpha"));
+        QCOMPARE(list.item(1)->text(), self + QStringLiteral(" (This Machine)"));
+        QVERIFY(!list.item(3)->text().endsWith(QStringLiteral(" (This Machine)")));
+        // A failed enumeration leaves the list as it was.
+        enumerator->names.reset();
+        mMain::ListNetworkComputers(&list);
+        QCOMPARE(list.count(), 4);
+        setNetworkEnumerator(std::move(previous));
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,188 @@
+#include "TestWorld.h"
+
+#include "editor/DocumentCommands.h"
+#include "platform/SettingsStore.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/mMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTimer>
+#include <QtTest>
+
+// Start-up: the splash setting, the stored position, and what a failed load does.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Starts the suite; `splashSeen` tells whether a splash window came up (it is dismissed by a key).
+    bool start(bool* splashSeen)
+    {
+        *splashSeen = false;
+        QTimer watcher;
+        watcher.setInterval(20);
+        connect(&watcher, &QTimer::timeout, this, [splashSeen] {
+            if (auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget())) {
+                *splashSeen = true;
+                QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version : 2.0.1"));
+                QTest::keyClick(splash, Qt::Key_Space);
+            }
+        });
+        watcher.start();
+        return mMain::Main([](frmMain& main) { DocumentCommands::install(main); });
+    }
+
+    static void store(const char* section, const char* key, const char* value)
+    {
+        if (value)
+            SettingsStore::save(mMain::AppName, QString::fromLatin1(section), QString::fromLatin1(key),
+                                QString::fromLatin1(value));
+    }
+
+private slots:
+    void cleanup() { mMain::Shutdown(); }
+
+    void splashSetting_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: key absent
+        QTest::addColumn<bool>("splash");
+        QTest::addColumn<int>("value");
+        QTest::newRow("absent") << QString() << true << 1;
+        QTest::newRow("one") << QStringLiteral("1") << true << 1;
+        QTest::newRow("zero") << QStringLiteral("0") << false << 0;
+        QTest::newRow("not a number") << QStringLiteral("yes please") << false << 0;
+        QTest::newRow("two") << QStringLiteral("2") << false << 2;
+    }
+
+    void splashSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, splash);
+        QFETCH(int, value);
+        TestWorld world;
+        if (!stored.isNull())
+            store("Options", "Show Splash at Startup", stored.toUtf8().constData());
+        bool seen = false;
+        QVERIFY(start(&seen));
+        QCOMPARE(seen, splash);
+        QCOMPARE(mMain::ShowSplashAtStartup, value);
+        QVERIFY(mMain::mainWindow()->isVisible());
+        QCOMPARE(mMain::mainWindow()->activeChild()->windowTitle(), QStringLiteral("Document 1"));
+        QVERIFY(world.ui().unexpected().isEmpty());
+        // Start-up reads but never writes the store.
+        QCOMPARE(QFileInfo::exists(SettingsStore::filePath(mMain::AppName)), !stored.isNull());
+    }
+
+    void splashClosesItselfAfterItsTime()
+    {
+        TestWorld world;
+        frmSplash splash;
+        QCOMPARE(splash.Timer1->interval(), 3500);
+        splash.Timer1->setInterval(10);
+        splash.Timer1->start();
+        QElapsedTimer clock;
+        clock.start();
+        splash.exec();
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void storedPosition_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // left, top, width, height; empty entries are absent
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("defaults") << QStringList{{}, {}, {}, {}} << QRect(1000, 1000, 13200, 9000);
+        QTest::newRow("stored") << QStringList{QStringLiteral("1500"), QStringLiteral("750"), QStringLiteral("9000"),
+                                               QStringLiteral("6000")}
+                                << QRect(1500, 750, 9000, 6000);
+        QTest::newRow("fractions") << QStringList{QStringLiteral("1500.5"), QStringLiteral("750"), {}, {}}
+                                   << QRect(1500, 750, 13200, 9000);
+    }
+
+    void storedPosition()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QRect, twips);
+        TestWorld world;
+        store("Options", "Show Splash at Startup", "0");
+        const char* keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        for (int i = 0; i < 4; ++i)
+            if (!stored.at(i).isEmpty())
+                store("Settings", keys[i], stored.at(i).toUtf8().constData());
+        bool seen = false;
+        QVERIFY(start(&seen));
+        frmMain* main = mMain::mainWindow();
+        const double tpp = frmMain::twipsPerPixel();
+        QCOMPARE(main->pos(), QPoint(qRound(twips.x() / tpp), qRound(twips.y() / tpp)));
+        QCOMPARE(main->size(), QSize(qRound(twips.width() / tpp), qRound(twips.height() / tpp)));
+    }
+
+    void badPositionEndsStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("left") << QByteArray("MainLeft") << QByteArray("abc");
+        QTest::newRow("height") << QByteArray("MainHeight") << QByteArray("12x");
+    }
+
+    void badPositionEndsStartUp()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        TestWorld world;
+        store("Options", "Show Splash at Startup", "0");
+        store("Settings", key.constData(), value.constData());
+        world.ui().answerMessage(UiServices::Answer::Ok);
+        bool seen = false;
+        QVERIFY(!start(&seen));
+        QVERIFY(!mMain::mainWindow());
+        const auto messages = world.ui().messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Velmora - Error Message"));
+        QCOMPARE(messages[0].text, QStringLiteral("An error has occurred: \r\nCode: 13\r\nDetail: Type mismatch"));
+        QCOMPARE(messages[0].icon, UiServices::Icon::Critical);
+        QCOMPARE(messages[0].buttons, UiServices::Buttons::Ok);
+    }
+
+    void exitStoresPositionUnlessMinimised_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("normal") << false;
+        QTest::newRow("minimised") << true;
+    }
+
+    void exitStoresPositionUnlessMinimised()
+    {
+        QFETCH(bool, minimised);
+        TestWorld world;
+        store("Options", "Show Splash at Startup", "0");
+        store("Settings", "MainLeft", "3000");
+        bool seen = false;
+        QVERIFY(start(&seen));
+        frmMain* main = mMain::mainWindow();
+        main->move(100, 120);
+        main->resize(700, 500);
+        if (minimised)
+            main->showMinimized();
+        QVERIFY(main->runCommand(QStringLiteral("mnuFileExit")));
+        const auto get = [](const char* key) {
+            return SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), QString::fromLatin1(key), {});
+        };
+        const double tpp = frmMain::twipsPerPixel();
+        if (minimised) {
+            QCOMPARE(get("MainLeft"), QStringLiteral("3000"));
+            QVERIFY(get("MainWidth").isEmpty());
+        } else {
+            QCOMPARE(get("MainLeft"), QString::number(float(100 * tpp)));
+            QCOMPARE(get("MainTop"), QString::number(float(120 * tpp)));
+            QCOMPARE(get("MainWidth"), QString::number(float(700 * tpp)));
+            QCOMPARE(get("MainHeight"), QString::number(float(500 * tpp)));
+        }
+        QVERIFY(world.ui().unexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
