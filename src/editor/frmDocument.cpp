@@ -7,6 +7,7 @@
 #include "shell/mMain.h"
 
 #include <QCloseEvent>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -86,9 +87,11 @@ void frmDocument::showEvent(QShowEvent* event)
     if (m_loaded)
         return;
     m_loaded = true;
-    // Lines wrap at the width the control has when the window first appears, for good.
+    // Lines wrap at the width the control has when the window first appears, for good. The room a
+    // vertical scroll bar will need is kept free, so a long document does not need a horizontal one.
     layoutControls();
-    rtfTextBox->setRightMargin(rtfTextBox->pixelsToMm(rtfTextBox->width()));
+    const int usable = rtfTextBox->contentsRect().width() - rtfTextBox->verticalScrollBar()->sizeHint().width();
+    rtfTextBox->setRightMargin(rtfTextBox->pixelsToMm(std::max(usable, 1)));
 }
 
 bool frmDocument::writeTo(const QString& path, bool rich)

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -167,7 +168,9 @@ void frmMain::buildToolBar()
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
     m_toolBar->setMovable(false);
-    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setIconSize(QSize(16, 16));
+    // 44 buttons must fit the default 880-pixel window: tight spacing instead of an overflow menu.
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; } QToolButton { padding: 2px; }"));
     m_alignGroup = new QActionGroup(this);
     m_alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
@@ -380,6 +383,17 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
 {
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Like the platform's frames: a window with a layout takes its own size, others three quarters of the frame.
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+    QSize area = m_mdiArea->viewport()->size();
+    if (!isVisible()) // before the first show the frame has no geometry of its own yet
+        area = QSize(width(), height() - menuBar()->sizeHint().height() - m_toolBar->sizeHint().height() -
+                                  statusBar()->sizeHint().height());
+    if (child->layout() && child->sizeHint().isValid())
+        sub->resize(sub->sizeHint());
+    else
+        sub->resize(area * 3 / 4);
     sub->setWindowIcon(child->windowIcon());
     child->show();
     sub->show();
