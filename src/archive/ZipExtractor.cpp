@@ -184,6 +184,7 @@ struct ZipExtractor::Entry
     const ZipCentralDirectory::Entry* central = nullptr;
     time_t mtime = 0;
     bool encrypted = false;
+    bool aes = false; // WinZip AES: always decrypted by us (libzip 1.7.3 fails AE-2 and leaks on some bad AES entries)
     bool ae2 = false;
     uint16_t method = 0;
 };
@@ -403,7 +404,7 @@ ZipExtractor::Outcome ZipExtractor::copyData(Entry& e, Sink& sink)
 {
     const ZipCentralDirectory::Entry& c = *e.central;
     const bool ownDecoding = e.method == ZIP_CM_STORE || e.method == ZIP_CM_DEFLATE;
-    if (!ownDecoding && e.ae2) {
+    if (!ownDecoding && e.aes) {
         error("   skipping: " + e.name + "  AES entry with unsupported compression method " + std::to_string(e.method));
         return Outcome::Failed;
     }
@@ -428,7 +429,7 @@ ZipExtractor::Outcome ZipExtractor::copyData(Entry& e, Sink& sink)
                 warn("   skipping: " + e.name + "  " + (attempt > 0 ? "incorrect password" : "no password given"));
                 return Outcome::Skipped;
             }
-            if (e.ae2) {
+            if (e.aes) {
                 zip_file_t* raw = zip_fopen_index(m_archive, e.index, ZIP_FL_ENCRYPTED);
                 if (!raw) {
                     error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive));
@@ -770,7 +771,8 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         }
         e.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
         e.encrypted = (e.central->flags & 1) != 0;
-        e.ae2 = e.encrypted && e.central->method == 99 && e.central->aesVersion == 2;
+        e.aes = e.encrypted && e.central->aesVersion != 0;
+        e.ae2 = e.aes && e.central->aesVersion == 2;
         e.method = e.central->actualMethod();
         if (!e.name.empty() && selected(e.name, includes, excludes, used))
             m_entries.push_back(std::move(e));
