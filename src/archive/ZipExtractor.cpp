@@ -186,6 +186,7 @@ struct ZipExtractor::Entry
     bool encrypted = false;
     bool aes = false; // WinZip AES: always decrypted by us (libzip 1.7.3 fails AE-2 and leaks on some bad AES entries)
     bool ae2 = false;
+    uint16_t encryptionMethod = 0; // as libzip reads it
     uint16_t method = 0;
 };
 
@@ -410,6 +411,12 @@ ZipExtractor::Outcome ZipExtractor::copyData(Entry& e, Sink& sink)
     }
     if (!ownDecoding && !zip_compression_method_supported(static_cast<zip_int32_t>(e.method), 0)) {
         error("   skipping: " + e.name + "  unsupported compression method " + std::to_string(e.method));
+        return Outcome::Failed;
+    }
+
+    if (e.encrypted && !e.aes && e.encryptionMethod != ZIP_EM_TRAD_PKWARE) {
+        // Strong encryption and the like: libzip cannot read them (and leaks trying).
+        error("   skipping: " + e.name + "  unsupported encryption method");
         return Outcome::Failed;
     }
 
@@ -771,6 +778,7 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         }
         e.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
         e.encrypted = (e.central->flags & 1) != 0;
+        e.encryptionMethod = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_UNKNOWN;
         e.aes = e.encrypted && e.central->aesVersion != 0;
         e.ae2 = e.aes && e.central->aesVersion == 2;
         e.method = e.central->actualMethod();

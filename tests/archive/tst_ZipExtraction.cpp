@@ -58,6 +58,8 @@ private slots:
     void serviceStops();
     void missingOrBrokenArchive_data();
     void missingOrBrokenArchive();
+    void fuzzFindingsFailCleanly_data();
+    void fuzzFindingsFailCleanly();
 };
 
 void tst_ZipExtraction::safeRelativePath_data()
@@ -462,6 +464,24 @@ void tst_ZipExtraction::missingOrBrokenArchive()
     QCOMPARE(R::unzip(zipPath, world.filePath("t")), result);
     QVERIFY(!R::lines.isEmpty());
     QVERIFY(tree(world.filePath("t")).isEmpty());
+}
+
+void tst_ZipExtraction::fuzzFindingsFailCleanly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("AES extra field on a stored entry") << "fuzz/aes-extra-on-stored-entry.zip";
+    QTest::newRow("strong encryption flag") << "fuzz/strong-encryption-flag.zip";
+}
+
+void tst_ZipExtraction::fuzzFindingsFailCleanly()
+{
+    QFETCH(QString, file);
+    QTemporaryDir world;
+    R::passwords = {"secret", "secret", "secret"};
+    const int result = R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; });
+    QVERIFY2(result == infozip::PK_ERR || result == infozip::IZ_BADPWD, qPrintable(QString::number(result)));
+    for (const QString& path : tree(world.path()))
+        QVERIFY2(path.startsWith("t/"), qPrintable(path));
 }
 
 QTEST_GUILESS_MAIN(tst_ZipExtraction)
