@@ -1,0 +1,258 @@
+#include "shell/cRegistry.h"
+
+#include "platform/RegistryStore.h"
+#include "shell/mMain.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using RegistryStore::Root;
+
+Root root(quint32 classKey)
+{
+    return Root(classKey);
+}
+
+// %NAME% references as the platform expands them: unknown names stay as written.
+QString expandEnvironment(const QString& text)
+{
+    static const QRegularExpression reference(QStringLiteral("%([^%]+)%"));
+    QString result;
+    qsizetype last = 0;
+    auto it = reference.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(last, match.capturedStart() - last);
+        const QByteArray name = match.captured(1).toLocal8Bit();
+        result += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData())
+                                                                : match.captured(0);
+        last = match.capturedEnd();
+    }
+    return result + text.mid(last);
+}
+
+bool holdsReference(const QString& text)
+{
+    const qsizetype first = text.indexOf(u'%');
+    return first >= 0 && text.indexOf(u'%', first + 2) >= 0;
+}
+
+bool isWholeNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString cRegistry::source()
+{
+    return mMain::AppName + QStringLiteral(".cRegistry");
+}
+
+void cRegistry::raise(qint64 number, const QString& description) const
+{
+    throw AppError{number, source(), description};
+}
+
+QString cRegistry::valueDescription(const QString& value) const
+{
+    return QStringLiteral("Failed to set registry value Key: '") + QString::number(ClassKey) +
+           QStringLiteral("',Section: '") + SectionKey + QStringLiteral("',Key: '") + ValueKey +
+           QStringLiteral("' to value: '") + value + u'\'';
+}
+
+bool cRegistry::KeyExists() const
+{
+    return RegistryStore::keyExists(root(ClassKey), SectionKey);
+}
+
+QVariant cRegistry::Value()
+{
+    const auto stored = RegistryStore::queryValue(root(ClassKey), SectionKey, ValueKey);
+    if (!stored)
+        return Default;
+    ValueType = stored->type;
+    switch (stored->type) {
+    case REG_SZ:
+    case REG_MULTI_SZ:
+    case REG_EXPAND_SZ: {
+        // The stored terminating zero is left off; a list keeps the zeros between (and after) its parts.
+        QString text;
+        for (qsizetype i = 0; i + 1 < stored->data.size(); i += 2)
+            text.append(QChar(quint16(quint8(stored->data[i]) | (quint8(stored->data[i + 1]) << 8))));
+        text.chop(text.isEmpty() ? 0 : 1);
+        return stored->type == REG_EXPAND_SZ ? QVariant(expandEnvironment(text)) : QVariant(text);
+    }
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN:
+        return QVariant(qint32(stored->toDword()));
+    default:
+        return QVariant(stored->data);
+    }
+}
+
+void cRegistry::setValue(const QVariant& value)
+{
+    const QString asText = value.toString();
+    QString error;
+    if (!RegistryStore::createKey(root(ClassKey), SectionKey, &error))
+        raise(ErrorNumber, valueDescription(asText));
+
+    RegistryStore::Value stored;
+    switch (ValueType) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        stored = RegistryStore::Value::text(asText, holdsReference(asText) ? REG_EXPAND_SZ : REG_SZ);
+        break;
+    case REG_BINARY:
+        if (value.typeId() != QMetaType::QByteArray)
+            raise(ErrorNumber, QString());
+        stored.type = REG_BINARY;
+        stored.data = value.toByteArray();
+        break;
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN:
+        if (!isWholeNumber(value))
+            return; // neither stored nor reported
+        stored = RegistryStore::Value::dword(quint32(value.toLongLong()));
+        break;
+    default:
+        raise(ErrorSetValueRefused, valueDescription(asText));
+    }
+    if (!RegistryStore::setValue(root(ClassKey), SectionKey, ValueKey, stored, &error))
+        raise(ErrorSetValueRefused, valueDescription(asText));
+    m_lastWritten = value;
+}
+
+bool cRegistry::CreateKey()
+{
+    if (!RegistryStore::createKey(root(ClassKey), SectionKey))
+        raise(ErrorNumber, QStringLiteral("Failed to create registry Key: '") + SectionKey);
+    return true;
+}
+
+bool cRegistry::DeleteKey()
+{
+    if (!RegistryStore::deleteKey(root(ClassKey), SectionKey))
+        raise(ErrorNumber, QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
+                               QStringLiteral("',Section: '") + SectionKey);
+    return true;
+}
+
+bool cRegistry::DeleteValue()
+{
+    if (!RegistryStore::keyExists(root(ClassKey), SectionKey))
+        raise(ErrorNumber, QStringLiteral("Failed to open key '") + QString::number(ClassKey) +
+                               QStringLiteral("',Section: '") + SectionKey + QStringLiteral("' for delete access"));
+    if (!RegistryStore::deleteValue(root(ClassKey), SectionKey, ValueKey))
+        raise(ErrorNumber, QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
+                               QStringLiteral("',Section: '") + SectionKey + QStringLiteral("',Key: '") + ValueKey);
+    return true;
+}
+
+bool cRegistry::EnumerateValues(QStringList& names, int& count) const
+{
+    names = RegistryStore::valueNames(root(ClassKey), SectionKey).value_or(QStringList());
+    count = int(names.size());
+    return true;
+}
+
+bool cRegistry::EnumerateSections(QStringList& names, int& count) const
+{
+    names.clear();
+    count = 0;
+    const auto keys = RegistryStore::subKeyNames(root(ClassKey), SectionKey);
+    if (keys) {
+        for (const QString& name : *keys)
+            names.append(name.left(254));
+    }
+    count = int(names.size());
+    return true;
+}
+
+void cRegistry::CreateEXEAssociation(const QString& programPath, const QString& className,
+                                     const QString& classDescription, const QString& extension,
+                                     const QString& openMenuText, bool supportPrint, const QString& printMenuText,
+                                     bool supportNew, const QString& newMenuText, bool supportInstall,
+                                     const QString& installMenuText, int defaultIconIndex)
+{
+    QString path = programPath.trimmed();
+    if (!path.startsWith(u'"'))
+        path.prepend(u'"');
+    if (!path.endsWith(u'"') || path.size() == 1)
+        path.append(u'"');
+
+    // The object's own settings are left as the caller made them, whatever happens.
+    struct Restore
+    {
+        cRegistry& r;
+        quint32 classKey = r.ClassKey;
+        QString section = r.SectionKey;
+        QString value = r.ValueKey;
+        int type = r.ValueType;
+        ~Restore()
+        {
+            r.ClassKey = classKey;
+            r.SectionKey = section;
+            r.ValueKey = value;
+            r.ValueType = type;
+        }
+    } restore{*this};
+    auto put = [this](const QString& key, const QString& text) {
+        SectionKey = key;
+        ValueKey.clear();
+        ValueType = REG_SZ;
+        setValue(text);
+    };
+    auto orDefault = [](const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; };
+    ClassKey = HKEY_CLASSES_ROOT;
+    put(u'.' + extension, className);
+    put(className, classDescription);
+    put(className + QStringLiteral("\\shell\\open"), orDefault(openMenuText, QStringLiteral("&Open")));
+    put(className + QStringLiteral("\\shell\\open\\command"), path + QStringLiteral(" \"%1\""));
+    if (supportPrint) {
+        put(className + QStringLiteral("\\shell\\print"), orDefault(printMenuText, QStringLiteral("&Print")));
+        put(className + QStringLiteral("\\shell\\print\\command"), path + QStringLiteral(" /p \"%1\""));
+    }
+    if (supportInstall) {
+        put(className + QStringLiteral("\\shell\\add"),
+            orDefault(installMenuText, QStringLiteral("&Install ") + extension));
+        put(className + QStringLiteral("\\shell\\add\\command"), path + QStringLiteral(" /a \"%1\""));
+    }
+    if (supportNew) {
+        put(className + QStringLiteral("\\shell\\new"), orDefault(newMenuText, QStringLiteral("&New")));
+        put(className + QStringLiteral("\\shell\\new\\command"), path + QStringLiteral(" /n \"%1\""));
+    }
+    if (defaultIconIndex >= 0)
+        put(className + QStringLiteral("\\DefaultIcon"), path + u',' + QString::number(defaultIconIndex));
+}
+
+void cRegistry::CreateAdditionalEXEAssociations(const QString& className, const QStringList& items)
+{
+    if (items.size() % 3 != 0)
+        raise(ErrorAssociationParameters,
+              QStringLiteral("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
+                             "Name/Text/Command"));
+    if (!RegistryStore::keyExists(RegistryStore::ClassesRoot, className))
+        raise(ErrorAssociationClass,
+              QStringLiteral("Error - attempt to create additional associations before class defined."));
+    for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
+        const QString key = className + QStringLiteral("\\shell\\") + items.at(i);
+        // Single writes that fail are passed over.
+        RegistryStore::setValue(RegistryStore::ClassesRoot, key, QString(), RegistryStore::Value::text(items.at(i + 1)));
+        RegistryStore::setValue(RegistryStore::ClassesRoot, key + QStringLiteral("\\command"), QString(),
+                                RegistryStore::Value::text(items.at(i + 2)));
+    }
+}
