@@ -1,0 +1,439 @@
+// cZip and mZip: the option record, the run and the events the library's callbacks become.
+#include "ZipFixtures.h"
+
+#include "archive/ArchiveError.h"
+#include "archive/cZip.h"
+#include "archive/mZip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace ZipFixtures;
+
+namespace {
+
+QStringList entryNames(const QString& archive)
+{
+    QStringList names;
+    int error = 0;
+    if (zip_t* z = zip_open(archive.toLocal8Bit().constData(), ZIP_RDONLY, &error)) {
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+            names.append(QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0)));
+        zip_discard(z);
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_cZip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newObjectRecord();
+    void propertiesFillTheRecord_data();
+    void propertiesFillTheRecord();
+    void messageLevel_data();
+    void messageLevel();
+    void fileSpecs();
+    void zipWithBasePathAndRecursion();
+    void blankBasePathKeepsFolder();
+    void progressTurnsSlashes();
+    void printCallbackLimits_data();
+    void printCallbackLimits();
+    void passwordAskedThenConfirmed();
+    void passwordCutToBuffer();
+    void refusedPasswordStopsFurtherQuestions();
+    void commentAnswers_data();
+    void commentAnswers();
+    void cancelStopsTheRun();
+    void deleteKeepsSuccess();
+    void tooManySpecs();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_world;
+    QString m_previous;
+};
+
+void tst_cZip::init()
+{
+    m_world = std::make_unique<QTemporaryDir>();
+    m_previous = QDir::currentPath();
+    QDir::setCurrent(m_world->path());
+    QVERIFY(writeFile("proj/main.bas", "Sub Main()\nEnd Sub\n"));
+    QVERIFY(writeFile("proj/forms/frmA.frm", "VERSION 5.00\n"));
+    QVERIFY(writeFile("proj/forms/frmA.frx", QByteArray(50, '\1')));
+    QVERIFY(writeFile("proj/cls/cThing.cls", "VERSION 1.0 CLASS\n"));
+    QVERIFY(writeFile("proj/notes.txt", "not matched\n"));
+}
+
+void tst_cZip::cleanup()
+{
+    QDir::setCurrent(m_previous);
+    m_world.reset();
+}
+
+void tst_cZip::newObjectRecord()
+{
+    cZip z;
+    QVERIFY(!z.StoreDirectories());
+    QVERIFY(!z.StoreFolderNames());
+    QVERIFY(!z.RecurseSubDirs());
+    QCOMPARE(z.options().fNoDirEntries, 1);
+    QCOMPARE(z.options().fJunkDir, 1);
+    QCOMPARE(z.options().fRecurse, 0);
+    QCOMPARE(z.options().fLevel, char(0));
+    QCOMPARE(z.MessageLevel(), 2);
+    QCOMPARE(z.FileSpecCount(), 0);
+    QVERIFY(z.options().Date.empty());
+    QVERIFY(z.options().szTempDir.empty());
+}
+
+void tst_cZip::propertiesFillTheRecord_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<int>("fieldValue");
+
+    for (bool v : {true, false}) {
+        const char* s = v ? " true" : " false";
+        const int one = v ? 1 : 0;
+        QTest::addRow("Encrypt%s", s) << "Encrypt" << v << one;
+        QTest::addRow("AddComment%s", s) << "AddComment" << v << one;
+        QTest::addRow("IncludeSystemAndHiddenFiles%s", s) << "IncludeSystemAndHiddenFiles" << v << one;
+        QTest::addRow("StoreVolumeLabel%s", s) << "StoreVolumeLabel" << v << one;
+        QTest::addRow("StoreDirectories%s", s) << "StoreDirectories" << v << 1 - one;
+        QTest::addRow("StoreFolderNames%s", s) << "StoreFolderNames" << v << 1 - one;
+        QTest::addRow("RecurseSubDirs%s", s) << "RecurseSubDirs" << v << (v ? 2 : 0);
+        QTest::addRow("UpdateOnlyIfNewer%s", s) << "UpdateOnlyIfNewer" << v << one;
+        QTest::addRow("FreshenFiles%s", s) << "FreshenFiles" << v << one;
+        QTest::addRow("ConvertCRLFToLF%s", s) << "ConvertCRLFToLF" << v << one;
+        QTest::addRow("ConvertLFToCRLF%s", s) << "ConvertLFToCRLF" << v << one;
+        QTest::addRow("AllowAppend%s", s) << "AllowAppend" << v << one;
+    }
+}
+
+void tst_cZip::propertiesFillTheRecord()
+{
+    QFETCH(QString, property);
+    QFETCH(bool, value);
+    QFETCH(int, fieldValue);
+    cZip z;
+    // Start from the opposite, so the setter has to change the field.
+    struct Binding
+    {
+        void (cZip::*set)(bool);
+        bool (cZip::*get)() const;
+        int infozip::ZPOPT::*field;
+    };
+    const QMap<QString, Binding> bindings{
+        {"Encrypt", {&cZip::setEncrypt, &cZip::Encrypt, &infozip::ZPOPT::fEncrypt}},
+        {"AddComment", {&cZip::setAddComment, &cZip::AddComment, &infozip::ZPOPT::fComment}},
+        {"IncludeSystemAndHiddenFiles", {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
+        {"StoreVolumeLabel", {&cZip::setStoreVolumeLabel, &cZip::StoreVolumeLabel, &infozip::ZPOPT::fVolume}},
+        {"StoreDirectories", {&cZip::setStoreDirectories, &cZip::StoreDirectories, &infozip::ZPOPT::fNoDirEntries}},
+        {"StoreFolderNames", {&cZip::setStoreFolderNames, &cZip::StoreFolderNames, &infozip::ZPOPT::fJunkDir}},
+        {"RecurseSubDirs", {&cZip::setRecurseSubDirs, &cZip::RecurseSubDirs, &infozip::ZPOPT::fRecurse}},
+        {"UpdateOnlyIfNewer", {&cZip::setUpdateOnlyIfNewer, &cZip::UpdateOnlyIfNewer, &infozip::ZPOPT::fUpdate}},
+        {"FreshenFiles", {&cZip::setFreshenFiles, &cZip::FreshenFiles, &infozip::ZPOPT::fFreshen}},
+        {"ConvertCRLFToLF", {&cZip::setConvertCRLFToLF, &cZip::ConvertCRLFToLF, &infozip::ZPOPT::fCRLF_LF}},
+        {"ConvertLFToCRLF", {&cZip::setConvertLFToCRLF, &cZip::ConvertLFToCRLF, &infozip::ZPOPT::fLF_CRLF}},
+        {"AllowAppend", {&cZip::setAllowAppend, &cZip::AllowAppend, &infozip::ZPOPT::fGrow}},
+    };
+    const Binding b = bindings.value(property);
+    (z.*b.set)(!value);
+    (z.*b.set)(value);
+    QCOMPARE((z.*b.get)(), value);
+    QCOMPARE(z.options().*b.field, fieldValue);
+}
+
+void tst_cZip::messageLevel_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("verbose");
+    QTest::addColumn<int>("quiet");
+
+    QTest::newRow("0 verbose") << 0 << 0 << 1 << 0;
+    QTest::newRow("1 quiet") << 1 << 1 << 0 << 1;
+    QTest::newRow("2 normal") << 2 << 2 << 0 << 0;
+    QTest::newRow("3 changes nothing") << 3 << 1 << 0 << 1;
+    QTest::newRow("-1 changes nothing") << -1 << 1 << 0 << 1;
+}
+
+void tst_cZip::messageLevel()
+{
+    QFETCH(int, set);
+    QFETCH(int, read);
+    QFETCH(int, verbose);
+    QFETCH(int, quiet);
+    cZip z;
+    z.setMessageLevel(1);
+    z.setMessageLevel(set);
+    QCOMPARE(z.MessageLevel(), read);
+    QCOMPARE(z.options().fVerbose, verbose);
+    QCOMPARE(z.options().fQuiet, quiet);
+}
+
+void tst_cZip::fileSpecs()
+{
+    cZip z;
+    z.AddFileSpec("*.bas");
+    z.AddFileSpec("*.cls");
+    QCOMPARE(z.FileSpecCount(), 2);
+    QCOMPARE(z.FileSpec(1), QString("*.bas"));
+    QCOMPARE(z.FileSpec(2), QString("*.cls"));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, z.FileSpec(3));
+    QVERIFY_THROWS_EXCEPTION(ArchiveError, z.FileSpec(0));
+    z.ClearFileSpecs();
+    QCOMPARE(z.FileSpecCount(), 0);
+}
+
+void tst_cZip::zipWithBasePathAndRecursion()
+{
+    // The window's self-test: patterns from a base folder, in every subfolder, with folder names.
+    cZip z;
+    z.setZipFile(m_world->filePath("Test_Rec.zip"));
+    z.setBasePath(m_world->filePath("proj"));
+    for (const char* spec : {"*.fr*", "*.cls", "*.bas"})
+        z.AddFileSpec(spec);
+    z.setStoreFolderNames(true);
+    z.setRecurseSubDirs(true);
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int count, const QString& message) {
+        QCOMPARE(count, 1);
+        progress.append(message);
+    });
+    z.zip();
+    QVERIFY(z.Success());
+    QCOMPARE(QDir::currentPath(), m_world->filePath("proj"));
+    QCOMPARE(entryNames(z.ZipFile()), (QStringList{"cls/cThing.cls", "forms/frmA.frm", "forms/frmA.frx", "main.bas"}));
+    QVERIFY(progress.contains("  adding: forms\\frmA.frm (stored 0%)"));
+}
+
+void tst_cZip::blankBasePathKeepsFolder()
+{
+    cZip z;
+    z.setZipFile("out.zip");
+    z.setBasePath("   ");
+    z.AddFileSpec("proj/main.bas");
+    z.zip();
+    QVERIFY(z.Success());
+    QCOMPARE(QDir::currentPath(), m_world->path());
+    QCOMPARE(z.options().szRootDir, std::string("   "));
+    QCOMPARE(entryNames("out.zip"), QStringList{"main.bas"}); // folder names are junked by default
+}
+
+void tst_cZip::progressTurnsSlashes()
+{
+    cZip z;
+    mZip::ZipObject = &z;
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& message) { progress.append(message); });
+    const char text[] = "/a/b/c.txt";
+    mZip::ZipPrintCallback(text, sizeof text - 1);
+    mZip::ZipObject = nullptr;
+    QCOMPARE(progress, QStringList{"\\a\\b\\c.txt"});
+}
+
+void tst_cZip::printCallbackLimits_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("line end alone is dropped") << QByteArray("\n") << 1 << QStringList{};
+    QTest::newRow("two characters") << QByteArray("ab") << 2 << QStringList{"ab"};
+    QTest::newRow("ends at zero byte") << QByteArray("abc\0def", 7) << 7 << QStringList{"abc"};
+    QTest::newRow("1023 bytes") << QByteArray(1023, 'x') << 1023 << QStringList{QString(1023, 'x')};
+    QTest::newRow("1024 bytes dropped") << QByteArray(1024, 'x') << 1024 << QStringList{};
+}
+
+void tst_cZip::printCallbackLimits()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, length);
+    QFETCH(QStringList, expected);
+    cZip z;
+    mZip::ZipObject = &z;
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& message) { progress.append(message); });
+    QCOMPARE(mZip::ZipPrintCallback(text.constData(), (unsigned long)length), 0);
+    mZip::ZipObject = nullptr;
+    QCOMPARE(progress, expected);
+}
+
+void tst_cZip::passwordAskedThenConfirmed()
+{
+    cZip z;
+    z.setZipFile("enc.zip");
+    z.AddFileSpec("proj/main.bas");
+    z.setEncrypt(true);
+    QList<bool> confirms;
+    QList<int> sizes;
+    connect(&z, &cZip::PasswordRequest, this, [&](QString& password, int maxLength, bool confirm, bool&) {
+        confirms.append(confirm);
+        sizes.append(maxLength);
+        password = "  tiger  ";
+    });
+    z.zip();
+    QVERIFY(z.Success());
+    QCOMPARE(confirms, (QList<bool>{false, true}));
+    QCOMPARE(sizes.first(), infozip::kPasswordBufferSize);
+    int error = 0;
+    zip_t* archive = zip_open("enc.zip", ZIP_RDONLY, &error);
+    QVERIFY(archive);
+    zip_stat_t st;
+    QCOMPARE(zip_stat_index(archive, 0, 0, &st), 0);
+    QCOMPARE(int(st.encryption_method), int(ZIP_EM_AES_256));
+    QVERIFY(!zip_fopen_index_encrypted(archive, 0, 0, "  tiger  "));
+    zip_file_t* f = zip_fopen_index_encrypted(archive, 0, 0, "tiger"); // blanks removed
+    QVERIFY(f);
+    zip_fclose(f);
+    zip_discard(archive);
+}
+
+void tst_cZip::passwordCutToBuffer()
+{
+    cZip z;
+    mZip::ZipObject = &z;
+    mZip::ZipCancelled = false;
+    mZip::ZipPasswordAsked = false;
+    connect(&z, &cZip::PasswordRequest, this, [](QString& password, int, bool, bool&) { password = QString(40, 'p'); });
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    QCOMPARE(mZip::ZipPasswordCallback(buffer, sizeof buffer, "", ""), 0);
+    mZip::ZipObject = nullptr;
+    QCOMPARE(QByteArray(buffer), QByteArray(15, 'p'));
+    QCOMPARE(buffer[15], '\0');
+    QVERIFY(mZip::ZipPasswordAsked);
+}
+
+void tst_cZip::refusedPasswordStopsFurtherQuestions()
+{
+    cZip z;
+    z.setZipFile("enc.zip");
+    z.AddFileSpec("proj/main.bas");
+    z.setEncrypt(true);
+    z.setAddComment(true);
+    int passwordQuestions = 0;
+    int commentQuestions = 0;
+    connect(&z, &cZip::PasswordRequest, this, [&](QString&, int, bool, bool& cancel) {
+        ++passwordQuestions;
+        cancel = true;
+    });
+    connect(&z, &cZip::CommentRequest, this, [&](QString&, bool&) { ++commentQuestions; });
+    z.zip();
+    QVERIFY(z.Success()); // not an error: the archive is written without encryption
+    QCOMPARE(passwordQuestions, 1);
+    QCOMPARE(commentQuestions, 0);
+    QVERIFY(mZip::ZipCancelled);
+    QCOMPARE(entryNames("enc.zip"), QStringList{"main.bas"});
+}
+
+void tst_cZip::commentAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QByteArray>("stored");
+
+    QTest::newRow("comment") << "  My archive  " << false << QByteArray("My archive");
+    QTest::newRow("spaces only are refused") << "    " << false << QByteArray();
+    QTest::newRow("cancelled") << "ignored" << true << QByteArray();
+    QTest::newRow("cut at 255 bytes") << QString(300, 'c') << false << QByteArray(255, 'c');
+}
+
+void tst_cZip::commentAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, cancel);
+    QFETCH(QByteArray, stored);
+    cZip z;
+    z.setZipFile("c.zip");
+    z.AddFileSpec("proj/main.bas");
+    z.setAddComment(true);
+    connect(&z, &cZip::CommentRequest, this, [&](QString& comment, bool& c) {
+        comment = answer;
+        c = cancel;
+    });
+    z.zip();
+    QVERIFY(z.Success());
+    QCOMPARE(mZip::ZipCancelled, stored.isEmpty());
+    int error = 0;
+    zip_t* archive = zip_open("c.zip", ZIP_RDONLY, &error);
+    QVERIFY(archive);
+    int length = 0;
+    const char* comment = zip_get_archive_comment(archive, &length, 0);
+    QCOMPARE(QByteArray(comment, length), stored);
+    zip_discard(archive);
+}
+
+void tst_cZip::cancelStopsTheRun()
+{
+    cZip z;
+    z.setZipFile("x.zip");
+    z.setStoreFolderNames(true);
+    for (const char* spec : {"proj/main.bas", "proj/notes.txt", "proj/cls/cThing.cls"})
+        z.AddFileSpec(spec);
+    QStringList asked;
+    connect(&z, &cZip::Cancel, this, [&](const QString& name, bool& cancel) {
+        asked.append(name);
+        cancel = asked.size() == 2;
+    });
+    z.zip();
+    QVERIFY(!z.Success());
+    QCOMPARE(asked, (QStringList{"proj/main.bas", "proj/notes.txt"}));
+    QVERIFY(!QFileInfo::exists("x.zip"));
+}
+
+void tst_cZip::deleteKeepsSuccess()
+{
+    cZip z;
+    z.setZipFile("d.zip");
+    z.setStoreFolderNames(true);
+    z.AddFileSpec("proj/main.bas");
+    z.AddFileSpec("proj/notes.txt");
+    z.zip();
+    QVERIFY(z.Success());
+    z.ClearFileSpecs();
+    z.AddFileSpec("proj/n*");
+    z.Delete();
+    QVERIFY(z.Success());
+    QCOMPARE(z.options().fDeleteEntries, 0);
+    QCOMPARE(entryNames("d.zip"), QStringList{"proj/main.bas"});
+
+    z.setZipFile("missing.zip");
+    z.ClearFileSpecs();
+    z.AddFileSpec("nothing");
+    z.zip();
+    QVERIFY(!z.Success());
+    z.setZipFile("d.zip");
+    z.Delete(); // succeeds, yet Success still tells of the failed zip
+    QVERIFY(!z.Success());
+}
+
+void tst_cZip::tooManySpecs()
+{
+    cZip z;
+    z.setZipFile("many.zip");
+    for (int i = 0; i < 1022; ++i)
+        z.AddFileSpec("proj/main.bas");
+    z.zip();
+    QVERIFY(z.Success());
+    z.AddFileSpec("proj/notes.txt");
+    z.zip();
+    QVERIFY(!z.Success());
+    QCOMPARE(entryNames("many.zip"), QStringList{"main.bas"});
+}
+
+QTEST_GUILESS_MAIN(tst_cZip)
+#include "tst_cZip.moc"
