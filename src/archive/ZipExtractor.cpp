@@ -48,7 +48,8 @@ int percentSaved(uint64_t size, uint64_t compressed)
     if (size == 0)
         return 0;
     const double saved = (static_cast<double>(size) - static_cast<double>(compressed)) * 100.0 / static_cast<double>(size);
-    return static_cast<int>(saved + (saved < 0 ? -0.5 : 0.5));
+    // A damaged directory can claim any sizes; Info-ZIP's listing shows at most -999%.
+    return static_cast<int>(std::clamp(saved + (saved < 0 ? -0.5 : 0.5), -999.0, 100.0));
 }
 
 time_t dosRounded(time_t t)

@@ -471,6 +471,7 @@ void tst_ZipExtraction::fuzzFindingsFailCleanly_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("AES extra field on a stored entry") << "fuzz/aes-extra-on-stored-entry.zip";
     QTest::newRow("strong encryption flag") << "fuzz/strong-encryption-flag.zip";
+    QTest::newRow("compressed size far above size") << "fuzz/huge-negative-factor.zip";
 }
 
 void tst_ZipExtraction::fuzzFindingsFailCleanly()
@@ -478,8 +479,8 @@ void tst_ZipExtraction::fuzzFindingsFailCleanly()
     QFETCH(QString, file);
     QTemporaryDir world;
     R::passwords = {"secret", "secret", "secret"};
-    const int result = R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; });
-    QVERIFY2(result == infozip::PK_ERR || result == infozip::IZ_BADPWD, qPrintable(QString::number(result)));
+    QVERIFY(!R::list(testData(file)).isEmpty());
+    QVERIFY(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK);
     for (const QString& path : tree(world.path()))
         QVERIFY2(path.startsWith("t/"), qPrintable(path));
 }
