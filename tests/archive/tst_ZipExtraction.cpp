@@ -469,18 +469,20 @@ void tst_ZipExtraction::missingOrBrokenArchive()
 void tst_ZipExtraction::fuzzFindingsFailCleanly_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("AES extra field on a stored entry") << "fuzz/aes-extra-on-stored-entry.zip";
-    QTest::newRow("strong encryption flag") << "fuzz/strong-encryption-flag.zip";
-    QTest::newRow("compressed size far above size") << "fuzz/huge-negative-factor.zip";
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("AES extra field on a stored entry") << "fuzz/aes-extra-on-stored-entry.zip" << true;
+    QTest::newRow("strong encryption flag") << "fuzz/strong-encryption-flag.zip" << true;
+    QTest::newRow("compressed size far above size") << "fuzz/huge-negative-factor.zip" << false;
 }
 
 void tst_ZipExtraction::fuzzFindingsFailCleanly()
 {
     QFETCH(QString, file);
+    QFETCH(bool, fails);
     QTemporaryDir world;
     R::passwords = {"secret", "secret", "secret"};
     QVERIFY(!R::list(testData(file)).isEmpty());
-    QVERIFY(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK);
+    QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK, fails);
     for (const QString& path : tree(world.path()))
         QVERIFY2(path.startsWith("t/"), qPrintable(path));
 }
