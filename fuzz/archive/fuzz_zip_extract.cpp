@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const fs::path& p = it->path();
         if (p == archive || p == world / "inside" || p == target)
             continue;
-        const std::string relative = p.lexically_relative(target).string();
-        if (relative.empty() || relative.rfind("..", 0) == 0) {
+        // Inside means below the target: the first part of the relative path is not "..".
+        const fs::path relative = p.lexically_relative(target);
+        if (relative.empty() || *relative.begin() == "..") {
             std::fprintf(stderr, "written outside the target folder: %s\n", p.c_str());
             abort();
         }
