@@ -123,8 +123,18 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
     }
     m_cursor.setBlockFormat(f);
     m_cursor.setBlockCharFormat(m_format);
+    const int previousKey = m_previousListKey;
+    m_previousListKey = list.key;
     if (list.key == 0)
         return;
+    const auto style = list.format.style();
+    if (previousKey != list.key
+        && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+            || style == QTextListFormat::ListSquare)) {
+        // Bullets look the same in one list or many; a list per run keeps lists short, which
+        // matters because Qt's cost of adding an item grows with the list's length.
+        m_lists.erase(list.key);
+    }
     auto it = m_lists.find(list.key);
     if (it != m_lists.end() && it->second->format().style() == list.format.style()) {
         it->second->add(m_cursor.block());

@@ -69,4 +69,5 @@ private:
     QList<int> m_rowEdges;
 
     std::map<int, QTextList*> m_lists;
+    int m_previousListKey = 0;
 };

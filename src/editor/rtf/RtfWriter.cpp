@@ -84,6 +84,7 @@ private:
     QHash<QRgb, int> m_colorIndex;
     QList<QTextList*> m_lists;
     QHash<QTextList*, int> m_listIndex;
+    QHash<qint64, int> m_bulletIndex; // bullet look (style, indent) -> its shared list
 };
 
 void Writer::word(const char* name)
@@ -129,9 +130,23 @@ int Writer::listIndex(QTextList* list)
     const auto it = m_listIndex.constFind(list);
     if (it != m_listIndex.constEnd())
         return *it;
+    // Numbered lists count on their own; bullet lists of one look can share a list definition,
+    // so a document with many short bullet lists does not get as many definitions.
+    const QTextListFormat f = list->format();
+    const bool bullet = f.style() == QTextListFormat::ListDisc || f.style() == QTextListFormat::ListCircle
+                        || f.style() == QTextListFormat::ListSquare;
+    const qint64 look = (qint64(-f.style()) << 8) | f.indent();
+    if (bullet) {
+        if (const int shared = m_bulletIndex.value(look); shared != 0) {
+            m_listIndex.insert(list, shared);
+            return shared;
+        }
+    }
     m_lists.append(list);
     const int index = int(m_lists.size());
     m_listIndex.insert(list, index);
+    if (bullet)
+        m_bulletIndex.insert(look, index);
     return index;
 }
 
