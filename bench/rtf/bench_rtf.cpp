@@ -18,6 +18,7 @@
 #include <QTextDocument>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <memory>
@@ -124,24 +125,39 @@ QByteArray generate(qint64 bytes)
     return out;
 }
 
-// The child: load and save one file, print "load save rss".
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// The child: load and save one file, as the editor does (the file's bytes are dropped once read).
+// Prints: load wall, load CPU, save wall, save CPU (seconds), peak RSS (KB), saved size, characters.
 int measure(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray rtf = f.readAll();
-    f.close();
     QTextDocument doc;
     QElapsedTimer t;
-    t.start();
-    RtfReader::read(rtf, doc);
-    const double load = t.nsecsElapsed() / 1e9;
+    double loadWall = 0;
+    double loadCpu = 0;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        const QByteArray rtf = f.readAll();
+        const double cpu = cpuSeconds();
+        t.start();
+        RtfReader::read(rtf, doc);
+        loadWall = t.nsecsElapsed() / 1e9;
+        loadCpu = cpuSeconds() - cpu;
+    }
+    const double cpu = cpuSeconds();
     t.restart();
     const QByteArray saved = RtfWriter::write(doc);
-    const double save = t.nsecsElapsed() / 1e9;
-    std::printf("%.3f %.3f %ld %lld %d\n", load, save, peakRssKb(), static_cast<long long>(saved.size()),
-                doc.characterCount());
+    const double saveWall = t.nsecsElapsed() / 1e9;
+    const double saveCpu = cpuSeconds() - cpu;
+    std::printf("%.3f %.3f %.3f %.3f %ld %lld %d\n", loadWall, loadCpu, saveWall, saveCpu, peakRssKb(),
+                static_cast<long long>(saved.size()), doc.characterCount());
     return 0;
 }
 
@@ -181,8 +197,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString soffice = libreOffice ? QStandardPaths::findExecutable(QStringLiteral("soffice")) : QString();
-    std::printf("%-8s %10s %10s %10s %12s %10s %14s\n", "size", "load s", "save s", "peak MB", "peak/file",
-                "chars", "soffice->odt s");
+    std::printf("Wall-clock and CPU seconds; peak = peak resident size of the measuring process.\n");
+    std::printf("%-7s %9s %9s %9s %9s %9s %9s %10s %14s\n", "size", "load", "load cpu", "save", "save cpu",
+                "peak MB", "peak/file", "chars", "soffice->odt");
     for (int mb : sizes) {
         const QByteArray rtf = generate(qint64(mb) * 1024 * 1024);
         const QString path = dir.filePath(QStringLiteral("bench-%1mb.rtf").arg(mb));
@@ -194,11 +211,11 @@ int main(int argc, char** argv)
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
         child.waitForFinished(-1);
         const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 5) {
-            std::printf("%-8s measurement failed\n", qPrintable(QStringLiteral("%1 MB").arg(mb)));
+        if (v.size() != 7) {
+            std::printf("%-7s measurement failed\n", qPrintable(QStringLiteral("%1 MB").arg(mb)));
             continue;
         }
-        const double rssMb = v[2].toLong() / 1024.0;
+        const double rssMb = v[4].toLong() / 1024.0;
         double lo = -1;
         if (!soffice.isEmpty()) {
             // A first run in a fresh profile pays LibreOffice's start-up; time the second.
@@ -206,8 +223,9 @@ int main(int argc, char** argv)
             timeLibreOffice(soffice, path, profile, dir.filePath(QStringLiteral("odt")));
             lo = timeLibreOffice(soffice, path, profile, dir.filePath(QStringLiteral("odt")));
         }
-        std::printf("%-8s %10s %10s %10.1f %12.2f %10s %14s\n", qPrintable(QStringLiteral("%1 MB").arg(mb)),
-                    v[0].constData(), v[1].constData(), rssMb, rssMb / (rtf.size() / 1048576.0), v[4].constData(),
+        std::printf("%-7s %9s %9s %9s %9s %9.1f %9.2f %10s %14s\n", qPrintable(QStringLiteral("%1 MB").arg(mb)),
+                    v[0].constData(), v[1].constData(), v[2].constData(), v[3].constData(), rssMb,
+                    rssMb / (rtf.size() / 1048576.0), v[6].constData(),
                     lo < 0 ? "-" : qPrintable(QString::number(lo, 'f', 2)));
         std::fflush(stdout);
     }

@@ -244,7 +244,10 @@ void RtfParser::closeGroup()
             m_currentStyle = nullptr;
         break;
     case RtfDestination::ListTable:
-        if (m_inList && outer != RtfDestination::ListTable) {
+        if (m_inList && m_stack.size() < m_listDepth) { // the \list group ended
+            if (m_lists.size() < 4096)
+                m_lists[m_listBuildingId] = std::move(m_listBuilding);
+            m_listBuilding = ListDefinition{};
             m_inList = false;
         }
         break;
@@ -429,7 +432,7 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
     if (d == RtfDestination::Skip)
         return;
 
-    if (beginDestination(name, param))
+    if (beginDestination(name))
         return;
     if (starred && m_groupStart && w == Word::Unknown) {
         // An optional destination we do not know: ignore the whole group.
@@ -499,18 +502,18 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         return;
     case RtfDestination::ListTable:
         switch (w) {
-        case Word::Listlevel: m_listBuilding.levels.emplace_back(); break;
+        case Word::Listlevel:
+            if (m_listBuilding.levels.size() < 9) // Word lists have nine levels
+                m_listBuilding.levels.emplace_back();
+            break;
         case Word::Levelnfc:
         case Word::Levelnfcn:
             if (!m_listBuilding.levels.empty())
                 m_listBuilding.levels.back().numberFormat = param;
             break;
         case Word::Listid:
-            if (m_inList && m_stack.size() >= 2) {
+            if (m_inList)
                 m_listBuildingId = param;
-                if (m_lists.size() < 4096)
-                    m_lists[param] = m_listBuilding;
-            }
             break;
         case Word::U:
             if (!m_listBuilding.levels.empty() && state().chars.hidden) {
@@ -670,9 +673,8 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
     applyParaWord(name, param, t.hasParam);
 }
 
-bool RtfParser::beginDestination(QByteArrayView name, int param)
+bool RtfParser::beginDestination(QByteArrayView name)
 {
-    Q_UNUSED(param);
     RtfState& s = state();
     const Word w = lookup(name);
     switch (w) {
@@ -708,6 +710,8 @@ bool RtfParser::beginDestination(QByteArrayView name, int param)
         if (s.destination != RtfDestination::ListTable)
             return false;
         m_inList = true;
+        m_listDepth = m_stack.size();
+        m_listBuildingId = 0;
         m_listBuilding = ListDefinition{};
         return true;
     case Word::Leveltext:

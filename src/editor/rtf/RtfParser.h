@@ -68,7 +68,7 @@ private:
     bool applyCharWord(QByteArrayView name, int param, bool hasParam);
     bool applyParaWord(QByteArrayView name, int param, bool hasParam);
     void applyStyle(int number, int depth);
-    bool beginDestination(QByteArrayView name, int param);
+    bool beginDestination(QByteArrayView name);
     void handleTableWord(QByteArrayView name, int param);
 
     // Text of the current destination: bytes wait in m_bytes until something else comes.
@@ -116,7 +116,8 @@ private:
     ListDefinition m_listBuilding;
     int m_listBuildingId = 0;
     bool m_inList = false;
-    int m_overrideListId = 0;
+    std::size_t m_listDepth = 0; // stack size at \list
+    int m_overrideListId = 0; // \listid of the \listoverride being read
     int m_pnStyle = 0; // legacy numbering being read in a \pn group
     int m_pnLevel = 0;
     int m_lastPnKey = 0;

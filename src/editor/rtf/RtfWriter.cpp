@@ -61,6 +61,8 @@ private:
     void writeListPrefix(const QTextBlock& block, QTextList* list);
     void writeRuns(const QTextBlock& block);
     void writeCharFormat(const QTextCharFormat& format);
+    void collectFormat(const QTextCharFormat& format);
+    QString familyOf(const QTextCharFormat& format) const;
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
     void word(const char* name);
@@ -152,12 +154,44 @@ int Writer::listIndex(QTextList* list)
 
 QByteArray Writer::write()
 {
-    m_out.reserve(m_document.characterCount() * 2 + 1024);
+    // The tables come first in the file but are known only from the text, so a first pass collects
+    // them (in the order the text uses them); the body is then written after the header, in one
+    // buffer, instead of being copied behind it.
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            listIndex(block.textList());
+        if (block.length() <= 1) {
+            collectFormat(block.charFormat());
+            continue;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            collectFormat(it.fragment().charFormat());
+    }
+    m_out = header();
+    m_out.reserve(m_out.size() + qsizetype(m_document.characterCount() * 1.3) + 1024);
     writeFrame(m_document.rootFrame(), false);
-    QByteArray result = header();
-    result.append(m_out);
-    result.append("}\r\n");
-    return result;
+    m_out.append("}\r\n");
+    return std::move(m_out);
+}
+
+void Writer::collectFormat(const QTextCharFormat& format)
+{
+    fontIndex(familyOf(format));
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        colorIndex(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        colorIndex(format.background().color());
+}
+
+QString Writer::familyOf(const QTextCharFormat& format) const
+{
+    QString family;
+    const QVariant families = format.property(QTextFormat::FontFamilies);
+    if (families.isValid())
+        family = families.toStringList().value(0);
+    if (family.isEmpty())
+        family = format.property(QTextFormat::FontFamily).toString();
+    return family.isEmpty() ? m_defaultFamily : family;
 }
 
 void Writer::writeFrame(const QTextFrame* frame, bool inTable)
@@ -413,13 +447,7 @@ void Writer::writeRuns(const QTextBlock& block)
 void Writer::writeCharFormat(const QTextCharFormat& format)
 {
     CharState s;
-    QString family;
-    const QVariant families = format.property(QTextFormat::FontFamilies);
-    if (families.isValid())
-        family = families.toStringList().value(0);
-    if (family.isEmpty())
-        family = format.property(QTextFormat::FontFamily).toString();
-    s.font = fontIndex(family.isEmpty() ? m_defaultFamily : family);
+    s.font = fontIndex(familyOf(format));
     const double points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : m_defaultPoints;
     s.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
     s.bold = format.fontWeight() >= QFont::DemiBold;
