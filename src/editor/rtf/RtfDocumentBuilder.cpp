@@ -3,6 +3,14 @@
 #include <QTextList>
 #include <QTextTable>
 
+namespace {
+
+// Qt's cost of adding a list item grows with the list's length (every item is marked for relayout),
+// so a longer list continues in a new one: its numbering then starts again, but loading stays linear.
+constexpr int MaxListItems = 500;
+
+} // namespace
+
 RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor) : m_cursor(cursor) {}
 
 void RtfDocumentBuilder::setCharFormat(const QTextCharFormat& format)
@@ -136,7 +144,8 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
         m_lists.erase(list.key);
     }
     auto it = m_lists.find(list.key);
-    if (it != m_lists.end() && it->second->format().style() == list.format.style()) {
+    if (it != m_lists.end() && it->second->format().style() == list.format.style()
+        && it->second->count() < MaxListItems) {
         it->second->add(m_cursor.block());
     } else {
         m_lists[list.key] = m_cursor.createList(list.format);
