@@ -126,6 +126,7 @@ private slots:
     void pictureRoundTrip_data();
     void pictureRoundTrip();
     void tableRoundTrip();
+    void mergedCellsRoundTrip();
     void linkRoundTrip();
     void writerHeaderAndDeterminism();
     void writeIsStable_data();
@@ -471,6 +472,36 @@ void tst_rtf::tableRoundTrip()
     QCOMPARE(widths[0].rawValue(), 96.0);
     QCOMPARE(widths[1].rawValue(), 192.0);
     QCOMPARE(back->toPlainText(), doc.toPlainText());
+    QCOMPARE(RtfWriter::write(*back), written);
+}
+
+void tst_rtf::mergedCellsRoundTrip()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTable* table = c.insertTable(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            table->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("%1%2").arg(r).arg(col));
+    table->mergeCells(0, 0, 1, 2); // across
+    table->mergeCells(1, 2, 2, 1); // down
+    const QString text = doc.toPlainText();
+
+    const QByteArray written = RtfWriter::write(doc);
+    QVERIFY(written.contains("\\clmgf"));
+    QVERIFY(written.contains("\\clmrg"));
+    QVERIFY(written.contains("\\clvmgf"));
+    QVERIFY(written.contains("\\clvmrg"));
+    const auto back = readRtf(written);
+    QTextTable* read = qobject_cast<QTextTable*>(back->rootFrame()->childFrames().value(0));
+    QVERIFY(read);
+    QCOMPARE(read->rows(), 3);
+    QCOMPARE(read->columns(), 3);
+    QCOMPARE(read->cellAt(0, 1).column(), 0);
+    QCOMPARE(read->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(read->cellAt(2, 2).row(), 1);
+    QCOMPARE(read->cellAt(1, 2).rowSpan(), 2);
+    QCOMPARE(back->toPlainText(), text);
     QCOMPARE(RtfWriter::write(*back), written);
 }
 

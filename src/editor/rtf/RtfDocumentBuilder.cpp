@@ -87,6 +87,7 @@ void RtfDocumentBuilder::ensureTable()
         format.setColumnWidthConstraints(widths);
     }
     m_table = m_cursor.insertTable(1, columns, format);
+    m_verticalStart.clear();
     m_row = 0;
     m_column = 0;
     m_cellReady = true;
@@ -181,9 +182,31 @@ void RtfDocumentBuilder::endRow()
     flushText();
     if (!m_table)
         return;
+    mergeRowCells();
     m_rowPending = true;
     m_cellReady = false;
     m_blockPending = false;
+}
+
+void RtfDocumentBuilder::mergeRowCells()
+{
+    const int columns = std::min<int>(m_rowMerges.size(), m_table->columns());
+    if (m_verticalStart.size() < columns)
+        m_verticalStart.resize(columns, -1);
+    int first = -1;
+    for (int c = 0; c < columns; ++c) {
+        const int merge = m_rowMerges[c];
+        if ((merge & MergeNext) && first >= 0)
+            m_table->mergeCells(m_row, first, 1, c - first + 1);
+        else
+            first = c;
+        const int top = m_verticalStart[c];
+        if ((merge & VerticalMergeNext) && top >= 0 && top < m_row && m_table->cellAt(m_row, c).columnSpan() == 1
+            && m_table->cellAt(top, c).columnSpan() == 1)
+            m_table->mergeCells(top, c, m_row - top + 1, 1);
+        else
+            m_verticalStart[c] = m_row;
+    }
 }
 
 void RtfDocumentBuilder::finish(const QTextBlockFormat& format, const ListItem& list, bool isInsert)

@@ -40,8 +40,16 @@ public:
     void pageBreak();
     void endCell(const QTextBlockFormat& format, const ListItem& list);
     void endRow();
-    // The \cellx right edges (twips) of the row being read; the first row gives the column widths.
-    void setRowDefinition(const QList<int>& cellRightEdges) { m_rowEdges = cellRightEdges; }
+    // How a cell joins its neighbours (\clmgf, \clmrg, \clvmgf, \clvmrg).
+    enum CellMerge { MergeFirst = 1, MergeNext = 2, VerticalMergeFirst = 4, VerticalMergeNext = 8 };
+
+    // The \cellx right edges (twips) of the row being read, and each cell's CellMerge flags; the first
+    // row gives the column widths.
+    void setRowDefinition(const QList<int>& cellRightEdges, const QList<int>& cellMerges)
+    {
+        m_rowEdges = cellRightEdges;
+        m_rowMerges = cellMerges;
+    }
     // Applies the last paragraph's format when it was never ended by \par.
     void finish(const QTextBlockFormat& format, const ListItem& list, bool isInsert);
 
@@ -51,6 +59,7 @@ private:
     void ensureTable();
     void ensureCell();
     void leaveTable();
+    void mergeRowCells();
     void applyParagraph(const QTextBlockFormat& format, const ListItem& list);
 
     QTextCursor m_cursor;
@@ -67,6 +76,8 @@ private:
     bool m_cellReady = false;
     bool m_rowPending = false;
     QList<int> m_rowEdges;
+    QList<int> m_rowMerges;
+    QList<int> m_verticalStart; // per column: the row where its vertical merge began
 
     std::map<int, QTextList*> m_lists;
     int m_previousListKey = 0;

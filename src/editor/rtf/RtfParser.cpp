@@ -27,7 +27,7 @@ enum class Word {
     // document
     Ansi, Mac, Pc, Pca, Ansicpg, Deff,
     // tables
-    Trowd, Cellx, Cell, Row, Nestcell, Nestrow,
+    Trowd, Cellx, Cell, Row, Nestcell, Nestrow, Clmgf, Clmrg, Clvmgf, Clvmrg,
     // destinations and their inner words
     Field, Fldinst, Fldrslt, Pict, Result, Shppict, Object, Fonttbl, Colortbl, Stylesheet, Listtable,
     Listoverridetable, List, Listlevel, Leveltext, Listoverride, Pn, Skip,
@@ -51,7 +51,8 @@ const std::unordered_map<std::string_view, Word>& words()
         {"rtlmark", Word::Rtlmark}, {"u", Word::U}, {"uc", Word::Uc}, {"ansi", Word::Ansi}, {"mac", Word::Mac},
         {"pc", Word::Pc}, {"pca", Word::Pca}, {"ansicpg", Word::Ansicpg}, {"deff", Word::Deff},
         {"trowd", Word::Trowd}, {"cellx", Word::Cellx}, {"cell", Word::Cell}, {"row", Word::Row},
-        {"nestcell", Word::Nestcell}, {"nestrow", Word::Nestrow}, {"field", Word::Field},
+        {"nestcell", Word::Nestcell}, {"clmgf", Word::Clmgf}, {"clmrg", Word::Clmrg}, {"clvmgf", Word::Clvmgf},
+        {"clvmrg", Word::Clvmrg}, {"nestrow", Word::Nestrow}, {"field", Word::Field},
         {"fldinst", Word::Fldinst}, {"fldrslt", Word::Fldrslt}, {"pict", Word::Pict}, {"result", Word::Result},
         {"shppict", Word::Shppict}, {"nesttableprops", Word::Shppict}, {"object", Word::Object}, {"fonttbl", Word::Fonttbl},
         {"colortbl", Word::Colortbl}, {"stylesheet", Word::Stylesheet}, {"listtable", Word::Listtable},
@@ -648,6 +649,10 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
     case Word::Deff: m_defaultFont = param; return;
     case Word::Trowd:
     case Word::Cellx:
+    case Word::Clmgf:
+    case Word::Clmrg:
+    case Word::Clvmgf:
+    case Word::Clvmrg:
     case Word::Cell:
     case Word::Row:
     case Word::Nestcell:
@@ -947,14 +952,23 @@ void RtfParser::handleTableWord(QByteArrayView name, int param)
     const Word w = lookup(name);
     switch (w) {
     case Word::Trowd:
-        if (p.nesting <= 1)
+        if (p.nesting <= 1) {
             m_rowEdges.clear();
+            m_rowMerges.clear();
+            m_cellMerge = 0;
+        }
         break;
+    case Word::Clmgf: m_cellMerge |= RtfDocumentBuilder::MergeFirst; break;
+    case Word::Clmrg: m_cellMerge |= RtfDocumentBuilder::MergeNext; break;
+    case Word::Clvmgf: m_cellMerge |= RtfDocumentBuilder::VerticalMergeFirst; break;
+    case Word::Clvmrg: m_cellMerge |= RtfDocumentBuilder::VerticalMergeNext; break;
     case Word::Cellx:
         if (p.nesting <= 1 && m_rowEdges.size() < 64) {
             m_rowEdges.append(std::clamp(param, 0, MaxTwips));
-            m_builder.setRowDefinition(m_rowEdges);
+            m_rowMerges.append(m_cellMerge);
+            m_builder.setRowDefinition(m_rowEdges, m_rowMerges);
         }
+        m_cellMerge = 0;
         break;
     case Word::Cell: // always a cell of the outermost table; nested ones end with \nestcell
         if (m_formatDirty) {

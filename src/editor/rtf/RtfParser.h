@@ -126,7 +126,9 @@ private:
 
     std::vector<Field> m_fields;
     std::optional<RtfPicture> m_picture;
-    QList<int> m_rowEdges;
+    QList<int> m_rowEdges;  // \cellx of the row being defined
+    QList<int> m_rowMerges; // its cells' RtfDocumentBuilder::CellMerge flags
+    int m_cellMerge = 0;    // flags for the next \cellx
 
     QTextCharFormat m_charFormat;
     bool m_formatDirty = true;

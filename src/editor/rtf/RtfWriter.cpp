@@ -234,9 +234,13 @@ void Writer::writeTable(const QTextTable* table)
         word("trowd");
         word("trgaph", 108);
         word("trleft", 0);
-        for (int c = 0; c < columns;) {
+        // Every grid position is a cell; those a merged cell covers are empty and marked as merged.
+        for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            const int span = std::max(1, cell.columnSpan());
+            if (cell.column() != c)
+                word("clmrg");
+            else if (cell.columnSpan() > 1)
+                word("clmgf");
             if (cell.row() != r)
                 word("clvmrg");
             else if (cell.rowSpan() > 1)
@@ -248,12 +252,11 @@ void Writer::writeTable(const QTextTable* table)
                     word("brdrw", 10);
                 }
             }
-            c += span;
-            word("cellx", edges[std::min(c, columns) - 1]);
+            word("cellx", edges[c]);
         }
-        for (int c = 0; c < columns;) {
+        for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.row() == r) {
+            if (cell.row() == r && cell.column() == c) {
                 writeCell(cell);
             } else {
                 m_out.append("\r\n");
@@ -261,7 +264,6 @@ void Writer::writeTable(const QTextTable* table)
                 word("intbl");
                 word("cell");
             }
-            c += std::max(1, cell.columnSpan());
         }
         word("row");
     }
