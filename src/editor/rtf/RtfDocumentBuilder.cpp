@@ -130,8 +130,11 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakPending = false;
     }
-    m_cursor.setBlockFormat(f);
-    m_cursor.setBlockCharFormat(m_format);
+    // A new block inherits its predecessor's formats, so most paragraphs need no change.
+    if (m_cursor.blockFormat() != f)
+        m_cursor.setBlockFormat(f);
+    if (m_cursor.block().length() <= 1 && m_cursor.blockCharFormat() != m_format)
+        m_cursor.setBlockCharFormat(m_format); // what an empty paragraph's height comes from
     const int previousKey = m_previousListKey;
     m_previousListKey = list.key;
     if (list.key == 0)
