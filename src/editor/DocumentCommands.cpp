@@ -1,5 +1,7 @@
 #include "editor/DocumentCommands.h"
 
+#include "editor/FormattingCommands.h"
+#include "editor/PrintCommands.h"
 #include "editor/RichTextBox.h"
 #include "editor/frmDocument.h"
 #include "platform/AppPaths.h"
@@ -173,6 +175,8 @@ void install(frmMain& main)
     main.setCommand(QStringLiteral("mnuFileSave"), [m] { SaveAsRtf(*m); });
     main.setCommand(QStringLiteral("mnuFileSaveAs"), [m] { SaveAsTxt(*m); });
     main.setCommand(QStringLiteral("mnutipsandtricks"), [m] { TipsAndTricks(*m); });
+    FormattingCommands::install(main);
+    PrintCommands::install(main);
 }
 
 } // namespace DocumentCommands

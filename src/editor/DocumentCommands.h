@@ -4,7 +4,8 @@ class frmMain;
 class frmDocument;
 
 // The document commands of the main window: New, Open, Save, Save As RTF, Save As TXT and the tips
-// document, and the factory that makes new document windows.
+// document, and the factory that makes new document windows. install() also installs the editing,
+// formatting, page setup, margins and print commands.
 namespace DocumentCommands {
 
 void install(frmMain& main);

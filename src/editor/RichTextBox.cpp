@@ -1,11 +1,13 @@
 #include "editor/RichTextBox.h"
 
 #include "editor/PlainText.h"
+#include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +27,26 @@ void prepareDocument(QTextDocument* document, const QFont& font)
     document->setIndentWidth(RichTextBox::mmToDocument(5.0));
 }
 
+// A paragraph's bullet indent in mm, kept in its block format.
+constexpr int BulletIndentProperty = QTextFormat::UserProperty + 0x5300;
+
+// A bullet at indent 0 sits one list level in; every 5 mm of bullet indent is one level more.
+int listLevelFor(double bulletIndentMm)
+{
+    return 1 + std::max(0, int(std::lround(bulletIndentMm / 5.0)));
+}
+
+double bulletIndentOf(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(BulletIndentProperty))
+        return format.doubleProperty(BulletIndentProperty);
+    // Lists read from files carry only their level.
+    if (const QTextList* list = block.textList())
+        return std::max(0, list->format().indent() - 1) * 5.0;
+    return 0.0;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
@@ -35,10 +57,26 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     QFont font = this->font();
     font.setPointSizeF(11);
     prepareDocument(document(), font);
-    connect(this, &QTextEdit::textChanged, this, &RichTextBox::Change);
+    m_revision = document()->revision();
+    // Only real edits count as changes: views that merely redraw parts of the text (links) also
+    // report their work as content changes, but leave the revision as it was.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        const int revision = document()->revision();
+        if (revision == m_revision)
+            return;
+        m_revision = revision;
+        emit Change();
+    });
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::currentCharFormatChanged, this, &RichTextBox::SelChange);
+    // Whatever can change the selection's format forgets the one read last (textChanged also covers
+    // format-only changes, and follows a new document).
+    auto forget = [this] { m_selectionFormatValid = false; };
+    connect(this, &QTextEdit::textChanged, this, forget);
+    connect(this, &QTextEdit::selectionChanged, this, forget);
+    connect(this, &QTextEdit::cursorPositionChanged, this, forget);
+    connect(this, &QTextEdit::currentCharFormatChanged, this, forget);
 }
 
 void RichTextBox::adoptDocument(QTextDocument* fresh)
@@ -52,6 +90,8 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     setDocument(fresh);
     if (ours)
         delete old;
+    m_selectionFormatValid = false;
+    m_revision = fresh->revision();
     emit Change();
 }
 
@@ -95,6 +135,13 @@ QString RichTextBox::Text() const
         text.append(line);
     }
     return text;
+}
+
+int RichTextBox::TextLength() const
+{
+    // characterCount holds one paragraph break per block (the last one implied); Text has two each.
+    const QTextDocument* doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
 void RichTextBox::setText(const QString& text)
@@ -306,7 +353,7 @@ void RichTextBox::setSelBullet(bool on)
     if (on) {
         QTextListFormat format;
         format.setStyle(QTextListFormat::ListDisc);
-        format.setIndent(1);
+        format.setIndent(listLevelFor(bulletIndentOf(document()->findBlock(cursor.selectionStart()))));
         cursor.createList(format);
     } else {
         const QTextBlock first = document()->findBlock(cursor.selectionStart());
@@ -409,26 +456,98 @@ void RichTextBox::setSelRightIndent(double mm)
 
 std::optional<double> RichTextBox::BulletIndent() const
 {
-    return uniformBlock([](const QTextBlock& b) { return b.textList() ? b.textList()->format().indent() * 5.0 : 0.0; });
+    return uniformBlock([](const QTextBlock& b) { return bulletIndentOf(b); });
 }
 
 void RichTextBox::setBulletIndent(double mm)
 {
+    mm = std::max(mm, 0.0);
     QTextCursor cursor = textCursor();
     const QTextBlock first = document()->findBlock(cursor.selectionStart());
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
-    const int levels = std::max(0, int(std::lround(mm / 5.0)));
     cursor.beginEditBlock();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        QTextBlockFormat indent;
+        indent.setProperty(BulletIndentProperty, mm);
+        QTextCursor(block).mergeBlockFormat(indent);
         if (QTextList* list = block.textList()) {
             QTextListFormat format = list->format();
-            format.setIndent(std::max(levels, 1));
+            format.setIndent(listLevelFor(mm));
             list->setFormat(format);
         }
         if (block == last)
             break;
     }
     cursor.endEditBlock();
+}
+
+const RichTextBox::SelectionFormat& RichTextBox::selectionFormat() const
+{
+    if (!m_selectionFormatValid) {
+        m_selectionFormat = readSelectionFormat();
+        m_selectionFormatValid = true;
+    }
+    return m_selectionFormat;
+}
+
+RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
+{
+    SelectionFormat result;
+    const QTextCursor cursor = textCursor();
+    auto bold = [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; };
+    if (!cursor.hasSelection()) {
+        const QTextCharFormat format = cursor.charFormat();
+        result.bold = bold(format);
+        result.italic = format.fontItalic();
+        result.underline = format.fontUnderline();
+    } else {
+        // One walk over the selected fragments for the three character properties at once; fragments
+        // before the selection are passed over without reading their formats.
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        bool first = true;
+        for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+             block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int position = fragment.position();
+                if (position + fragment.length() <= start)
+                    continue;
+                if (position >= end)
+                    break;
+                const QTextCharFormat format = fragment.charFormat();
+                const bool b = bold(format);
+                const bool i = format.fontItalic();
+                const bool u = format.fontUnderline();
+                if (first) {
+                    result.bold = b;
+                    result.italic = i;
+                    result.underline = u;
+                    first = false;
+                    continue;
+                }
+                if (result.bold && *result.bold != b)
+                    result.bold.reset();
+                if (result.italic && *result.italic != i)
+                    result.italic.reset();
+                if (result.underline && *result.underline != u)
+                    result.underline.reset();
+                if (!result.bold && !result.italic && !result.underline)
+                    break;
+            }
+            if (!first && !result.bold && !result.italic && !result.underline)
+                break;
+        }
+        if (first) { // only paragraph breaks selected
+            const QTextCharFormat format = cursor.charFormat();
+            result.bold = bold(format);
+            result.italic = format.fontItalic();
+            result.underline = format.fontUnderline();
+        }
+    }
+    result.alignment = SelAlignment();
+    result.bullet = SelBullet();
+    return result;
 }
 
 double RichTextBox::mmToPixels(double mm) const
@@ -471,4 +590,22 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
     emit KeyDown(event->key(), event->modifiers());
     QTextEdit::keyPressEvent(event);
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasImage() && !source->hasText() && !source->hasHtml()) {
+        QTextCursor cursor = textCursor();
+        if (DocumentImages::insertImage(cursor, qvariant_cast<QImage>(source->imageData()))) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }

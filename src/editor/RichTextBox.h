@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QMimeData;
 class QPrinter;
 
 // The rich-text control documents, reports and help pages are shown in: a QTextEdit with our own
@@ -20,6 +21,17 @@ class RichTextBox : public QTextEdit
 public:
     enum FileKind { RichText = 0, PlainTextKind = 1 };
 
+    // What the formatting buttons show for the selection; nullopt where it is mixed.
+    struct SelectionFormat
+    {
+        std::optional<bool> bold;
+        std::optional<bool> italic;
+        std::optional<bool> underline;
+        std::optional<int> alignment;
+        std::optional<bool> bullet;
+        bool operator==(const SelectionFormat&) const = default;
+    };
+
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // Replaces the content with the file: RTF loads formatted, anything else as plain text.
@@ -29,6 +41,8 @@ public:
     FileError SaveFile(const QString& path, FileKind kind) const;
 
     QString Text() const;
+    // The length of Text, without building it.
+    int TextLength() const;
     void setText(const QString& text);
     QByteArray TextRTF() const;
     void setTextRTF(const QByteArray& rtf);
@@ -64,8 +78,12 @@ public:
     void setSelIndent(double mm);
     std::optional<double> SelRightIndent() const;
     void setSelRightIndent(double mm);
+    // The distance of bulleted text from its bullet; kept per paragraph, with or without bullets.
     std::optional<double> BulletIndent() const;
     void setBulletIndent(double mm);
+
+    // Read once per change of the selection or the content; later reads cost next to nothing.
+    const SelectionFormat& selectionFormat() const;
 
     // Lines wrap at this width from now on, whatever the control's size.
     void setRightMargin(double mm);
@@ -94,6 +112,9 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A picture on the clipboard goes in as a picture of the document, so it is saved with it.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void adoptDocument(QTextDocument* document);
@@ -103,6 +124,11 @@ private:
     auto uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>;
     void mergeBlockFormat(const std::function<void(QTextBlockFormat&)>& change);
 
+    SelectionFormat readSelectionFormat() const;
+
     double m_rightMargin = 0;
     bool m_plainCrlf = false;
+    mutable SelectionFormat m_selectionFormat;
+    mutable bool m_selectionFormatValid = false;
+    int m_revision = -1;
 };

@@ -1,17 +1,25 @@
 #include "editor/frmDocument.h"
 
+#include "editor/FormattingCommands.h"
 #include "editor/RichTextBox.h"
+#include "editor/clsFindandReplace.h"
+#include "editor/frmMargins.h"
 #include "platform/AppPaths.h"
+#include "shell/ClickableLinks.h"
 #include "shell/ErrorBoxes.h"
+#include "shell/clsSubClass.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include <cmath>
 
-frmDocument::frmDocument(QWidget* parent) : QWidget(parent)
+frmDocument::frmDocument(QWidget* parent) : QWidget(parent), FindDialog(std::make_unique<clsFindandReplace>())
 {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Nubo-Word Document"));
@@ -21,6 +29,8 @@ frmDocument::frmDocument(QWidget* parent) : QWidget(parent)
     setPalette(pal);
 
     rtfTextBox = new RichTextBox(this);
+    rtfTextBox->installEventFilter(this);
+    connect(rtfTextBox, &RichTextBox::SelChange, this, &frmDocument::refreshToolbar);
     connect(rtfTextBox, &RichTextBox::Change, this, [this] { m_changed = true; });
     connect(rtfTextBox, &RichTextBox::GotFocus, this, [this] {
         // Loading a file fires change events of its own; the first focus after a load forgets them.
@@ -40,6 +50,8 @@ frmDocument::frmDocument(QWidget* parent) : QWidget(parent)
 
 frmDocument::~frmDocument()
 {
+    if (FormSubClass)
+        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
     // The control no longer counts as a document while the main window recounts.
     rtfTextBox->setObjectName(QString());
     frmMain* main = mMain::mainWindow();
@@ -92,6 +104,66 @@ void frmDocument::showEvent(QShowEvent* event)
     layoutControls();
     const int usable = rtfTextBox->contentsRect().width() - rtfTextBox->verticalScrollBar()->sizeHint().width();
     rtfTextBox->setRightMargin(rtfTextBox->pixelsToMm(std::max(usable, 1)));
+    ClickableLinks::EnableAutoURLDetection(rtfTextBox, FormSubClass);
+    connect(FormSubClass.get(), &clsSubClass::WMArrival, this, &frmDocument::FormSubClass_WMArrival);
+}
+
+void frmDocument::FormSubClass_WMArrival(QObject* hwnd, QEvent* uMsg, long* lRetVal)
+{
+    // Deleting the window is not a message the window handles for itself.
+    if (uMsg->type() == QEvent::DeferredDelete)
+        return;
+    refreshToolbar();
+    ClickableLinks::openClickedLink(uMsg, [this] { return rtfTextBox->Text(); });
+    // The window may release FormSubClass while it handles this event (closing); the object itself
+    // lives on until the event loop next runs.
+    auto* subClass = qobject_cast<clsSubClass*>(sender());
+    *lRetVal = subClass && subClass->callWindProc(hwnd, uMsg) ? 1 : 0;
+}
+
+void frmDocument::refreshToolbar()
+{
+    frmMain* main = mMain::mainWindow();
+    if (!main || main->exiting() || main->activeChild() != this)
+        return;
+    FormattingCommands::refreshToolbar(*main, *rtfTextBox);
+}
+
+bool frmDocument::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rtfTextBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+            FindDialog->ShowReplace(rtfTextBox);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDocument::bullet()
+{
+    FormattingCommands::bullet(*rtfTextBox);
+}
+
+void frmDocument::getindent()
+{
+    FormattingCommands::getindent(*rtfTextBox);
+}
+
+void frmDocument::removeindent()
+{
+    FormattingCommands::removeindent(*rtfTextBox);
+}
+
+void frmDocument::getmargins()
+{
+    frmMargins dialog(rtfTextBox, window());
+    dialog.exec();
+    if (mMain::NewDocumentLoaded) {
+        unDirty();
+        mMain::NewDocumentLoaded = false;
+    }
 }
 
 bool frmDocument::writeTo(const QString& path, bool rich)
@@ -141,6 +213,12 @@ void frmDocument::closeEvent(QCloseEvent* event)
     using A = UiServices::Answer;
     using B = UiServices::Buttons;
     using I = UiServices::Icon;
+
+    if (FormSubClass) {
+        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
+        // This may run inside FormSubClass's own event delivery, so it goes when the event loop next runs.
+        FormSubClass.release()->deleteLater();
+    }
 
     // A reformatting changes the RTF without always firing a change event.
     if (rtfTextBox->TextRTF().size() != m_savedLength)

@@ -4,7 +4,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QEvent;
 class RichTextBox;
+class clsFindandReplace;
+class clsSubClass;
 
 // A Nubo-Word document: one rich-text control laid out in millimetres, change tracking by the
 // length of its RTF, and the save prompt when it closes. Closing is never refused.
@@ -17,6 +22,10 @@ public:
     ~frmDocument() override;
 
     RichTextBox* rtfTextBox = nullptr;
+    // Ctrl+F in the control opens its replace dialog.
+    std::unique_ptr<clsFindandReplace> FindDialog;
+    // Serves this window while its links are on: link clicks, and the toolbar follows every event.
+    std::unique_ptr<clsSubClass> FormSubClass;
     // This window's own file dialog; its settings persist between uses.
     UiServices::FileRequest dlgCommonDialog;
 
@@ -26,6 +35,12 @@ public:
     bool FileSaveAsRtf();
     bool FileSaveAsTxt();
     void closeme() {}
+    // Bullet commands of the toolbar.
+    void bullet();
+    void getindent();
+    void removeindent();
+    // The margins dialog, modal.
+    void getmargins();
 
     bool changed() const { return m_changed; }
     qsizetype savedLength() const { return m_savedLength; }
@@ -40,8 +55,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormSubClass_WMArrival(QObject* hwnd, QEvent* uMsg, long* lRetVal);
+    void refreshToolbar();
     void layoutControls();
     bool saveAs(bool rich);
 

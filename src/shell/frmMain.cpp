@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -170,7 +171,10 @@ void frmMain::buildToolBar()
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
     // 44 buttons must fit the default 880-pixel window: tight spacing instead of an overflow menu.
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; } QToolButton { padding: 2px; }"));
+    // A mixed button (a selection partly formatted) is drawn half-pressed, with a dotted frame.
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; } QToolButton { padding: 2px; }"
+                                            " QToolButton[mixed=\"true\"] { background-color: palette(midlight);"
+                                            " border: 1px dotted palette(dark); border-radius: 2px; }"));
     m_alignGroup = new QActionGroup(this);
     m_alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
@@ -185,6 +189,7 @@ void frmMain::buildToolBar()
             action->setObjectName(key);
             action->setToolTip(str(spec.tooltip));
             action->setProperty("key", key);
+            m_buttonsByKey.insert(key, action);
             connect(action, &QAction::triggered, this, [this, key] { toolbarClick(key); });
             if (spec.kind == ButtonKind::Group) {
                 action->setCheckable(true);
@@ -446,10 +451,7 @@ QAction* frmMain::button(int index) const
 
 QAction* frmMain::buttonByKey(const QString& key) const
 {
-    for (QAction* action : m_buttons)
-        if (!action->isSeparator() && action->property("key").toString() == key)
-            return action;
-    return nullptr;
+    return m_buttonsByKey.value(key);
 }
 
 int frmMain::buttonCount() const
@@ -514,6 +516,52 @@ void frmMain::onTimer()
     if (!m_mdiArea->currentSubWindow())
         return;
     mMain::ShowDocumentButtons();
+    refreshButtonStates();
+}
+
+void frmMain::setButtonPressed(const QString& key, bool pressed)
+{
+    QAction* action = buttonByKey(key);
+    if (action && action->isCheckable() && action->isChecked() != pressed)
+        action->setChecked(pressed);
+}
+
+bool frmMain::buttonPressed(const QString& key) const
+{
+    const QAction* action = buttonByKey(key);
+    return action && action->isChecked();
+}
+
+void frmMain::setButtonMixed(const QString& key, bool mixed)
+{
+    QAction* action = buttonByKey(key);
+    if (!action || action->property("mixed").toBool() == mixed)
+        return;
+    action->setProperty("mixed", mixed);
+    if (QWidget* widget = m_toolBar->widgetForAction(action)) {
+        widget->setProperty("mixed", mixed);
+        // Style sheets read dynamic properties only when the widget is polished again.
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
+}
+
+bool frmMain::buttonMixed(const QString& key) const
+{
+    const QAction* action = buttonByKey(key);
+    return action && action->property("mixed").toBool();
+}
+
+void frmMain::setButtonStateRefresh(Command refresh)
+{
+    m_buttonStateRefresh = std::move(refresh);
+}
+
+void frmMain::refreshButtonStates()
+{
+    if (m_buttonStateRefresh)
+        m_buttonStateRefresh();
 }
 
 void frmMain::WindowCascade()

@@ -61,6 +61,16 @@ public:
     void setDocumentButtonsEnabled(bool enabled);
     void setDocumentButtonsVisible(bool visible, int first = 1);
     QAction* menuAction(const QString& id) const;
+
+    // Pressed and mixed (indeterminate) states of toolbar buttons, set by whoever knows the state
+    // (the formatting buttons follow the active document's selection). Unchanged states cost nothing.
+    void setButtonPressed(const QString& key, bool pressed);
+    bool buttonPressed(const QString& key) const;
+    void setButtonMixed(const QString& key, bool mixed);
+    bool buttonMixed(const QString& key) const;
+    // Runs with every tick of the timer while a child window is active, to keep button states current.
+    void setButtonStateRefresh(Command refresh);
+    void refreshButtonStates();
     QMenu* windowMenu() const;
 
     // The main window's common file dialog: its settings persist between uses.
@@ -101,12 +111,14 @@ private:
     QMenu* m_windowMenu = nullptr;
     QActionGroup* m_alignGroup = nullptr;
     QList<QAction*> m_buttons;       // index 0 is button 1
+    QHash<QString, QAction*> m_buttonsByKey;
     QList<QString> m_buttonCommands; // command id a click runs, empty for separators and drop-downs
     QList<bool> m_buttonEnabled;     // the state the window asks for, before command availability
     QList<QAction*> m_windowListActions;
     QHash<QString, QAction*> m_menuActions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, Command> m_commands;
+    Command m_buttonStateRefresh;
     WindowFactory m_documentFactory;
     int m_documentCounter = 0;
     bool m_exiting = false;

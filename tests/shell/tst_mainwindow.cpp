@@ -109,7 +109,7 @@ private slots:
         row("mnuFileMRU(1)", "", "", false, false);
         row("mnuFileExit", "E&xit", "", true, true);
         row("mnuEdit", "&Edit", "", true, true);
-        row("mnupasteimage", "Paste &Image", "Ctrl+I", true, false);
+        row("mnupasteimage", "Paste &Image", "Ctrl+I", true, true);
         row("mnuEditPasteSpecial", "Paste &Special...", "", false, false);
         row("mnuViewToolbar", "&Toolbar", "", true, true);
         row("mnuViewRefresh", "&Refresh", "", false, false);
@@ -246,11 +246,11 @@ private slots:
     void commandsNotBuiltStayDisabled()
     {
         for (const char* key : {"Calculator", "dialler", "ftpclient", "nuboimage", "addressbook", "wwwbrowser",
-                                "helpme", "Bold", "Cut"})
+                                "helpme"})
             QVERIFY2(!m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
-        for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools"})
+        for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools", "Bold", "Cut"})
             QVERIFY2(m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
-        QVERIFY(!m_main->buttonByKey(QStringLiteral("Print"))->menu()->actions().first()->isEnabled());
+        QVERIFY(m_main->buttonByKey(QStringLiteral("Print"))->menu()->actions().first()->isEnabled());
         // Clicking a disabled command does nothing, and registering it makes it live.
         int runs = 0;
         m_main->toolbarClick(QStringLiteral("Calculator"));

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QTextEdit;
+class clsSubClass;
+
+// Clickable web links in the rich-text views of documents and help windows. A window with links keeps
+// its clsSubClass in FormSubClass; its WMArrival handler calls openClickedLink and passes every event on.
+namespace ClickableLinks {
+
+// Web addresses in the control are recognised and drawn as links from now on; FormSubClass is made
+// anew and serves the window that holds the control, which then receives the link events.
+void EnableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass);
+// Stops recognising links and gives the window back its own event handling.
+void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass);
+bool autoUrlDetection(const QTextEdit* control);
+
+// When `event` is a link click (the left button released on the link it was pressed on), opens the
+// link's characters of the control's Text when they are a web address. True for a link click.
+bool openClickedLink(QEvent* event, const std::function<QString()>& controlText);
+
+} // namespace ClickableLinks
