@@ -313,8 +313,8 @@ void RtfParser::handleText(QByteArrayView bytes)
             }
         }
         return;
-    case RtfDestination::ListTable:
-        if (state().chars.hidden && !m_listBuilding.levels.empty()) {
+    case RtfDestination::ListLevelText:
+        if (!m_listBuilding.levels.empty()) {
             for (char c : bytes) {
                 if (c != ';')
                     m_listBuilding.levels.back().text.append(QLatin1Char(c));
@@ -342,9 +342,9 @@ void RtfParser::handleHexByte(unsigned char byte)
             m_fonts[m_currentFont].rawName.append(char(byte));
         return;
     }
-    if (d == RtfDestination::ListTable && m_inList && !m_listBuilding.levels.empty() && state().chars.hidden) {
-        // \leveltext content (see beginDestination): its first byte is the length.
-        m_listBuilding.levels.back().text.append(QChar(byte));
+    if (d == RtfDestination::ListLevelText) {
+        if (!m_listBuilding.levels.empty())
+            m_listBuilding.levels.back().text.append(QChar(byte));
         return;
     }
     if (d != RtfDestination::Body && d != RtfDestination::FieldInstruction)
@@ -516,13 +516,13 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
             if (m_inList)
                 m_listBuildingId = param;
             break;
-        case Word::U:
-            if (!m_listBuilding.levels.empty() && state().chars.hidden) {
-                m_listBuilding.levels.back().text.append(QChar(char16_t(param)));
-                m_skipCount = state().unicodeSkip;
-            }
-            break;
         default: break;
+        }
+        return;
+    case RtfDestination::ListLevelText:
+        if (w == Word::U && !m_listBuilding.levels.empty()) {
+            m_listBuilding.levels.back().text.append(QChar(char16_t(param)));
+            m_skipCount = state().unicodeSkip;
         }
         return;
     case RtfDestination::ListOverrides:
@@ -722,8 +722,7 @@ bool RtfParser::beginDestination(QByteArrayView name)
     case Word::Leveltext:
         if (s.destination != RtfDestination::ListTable)
             return false;
-        // Marks the group whose text is the level's text (hidden is otherwise unused in list tables).
-        s.chars.hidden = true;
+        s.destination = RtfDestination::ListLevelText;
         if (!m_listBuilding.levels.empty())
             m_listBuilding.levels.back().text.clear();
         return true;

@@ -13,6 +13,7 @@ enum class RtfDestination {
     ColorTable,    // \colortbl
     StyleSheet,    // \stylesheet and its entries
     ListTable,     // \listtable, \list, \listlevel
+    ListLevelText, // \leveltext: a level's marker (first byte: its length)
     ListOverrides, // \listoverridetable
     Picture,       // \pict: hex or \bin data
     FieldInstruction, // \fldinst: the field code
