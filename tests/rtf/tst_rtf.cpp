@@ -358,7 +358,10 @@ void tst_rtf::textRoundTrip_data()
     QTest::newRow("cp1252 punctuation") << QStringLiteral("€ – “x” …") << QByteArray("\\'80 \\'96 \\'93x\\'94 \\'85");
     QTest::newRow("cyrillic") << QStringLiteral("Привет") << QByteArray("\\u1055?\\u1088?");
     QTest::newRow("japanese") << QStringLiteral("日本語") << QByteArray("\\u26085?\\u26412?\\u-30050?");
-    QTest::newRow("polish") << QStringLiteral("zażółć") << QByteArray("za\\u380?\\'f3\\u322?\\u263?");
+    QTest::newRow("fallback without the accent") << QStringLiteral("zażółć") << QByteArray("za\\u380 z\\'f3\\u322?\\u263 c");
+    QTest::newRow("fallback in code page 1252") << QStringLiteral("ǘ") << QByteArray("\\u472\\'fc");
+    QTest::newRow("digit fallback") << QStringLiteral("２x") << QByteArray("\\u-238 2x");
+    QTest::newRow("no space as fallback") << QStringLiteral("a\u3000b") << QByteArray("a\\u12288?b");
     QTest::newRow("outside the basic plane") << QStringLiteral("😀") << QByteArray("\\u-10179?\\u-8704?");
     QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
     QTest::newRow("line break") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");

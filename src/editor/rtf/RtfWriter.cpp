@@ -536,7 +536,23 @@ void Writer::writeText(QStringView text)
             m_needSpace = false;
         } else {
             word("u", c > 0x7FFF ? int(c) - 0x10000 : int(c));
-            m_out.append('?'); // what a reader without Unicode shows; skipped per \uc1
+            // What a reader without Unicode shows (skipped by others, \uc1): the letter without its
+            // accent when code page 1252 has that, else "?".
+            int fallback = '?';
+            if (QChar::decompositionTag(c) != QChar::NoDecomposition) {
+                const QString parts = QChar::decomposition(c);
+                const int base = parts.isEmpty() ? -1 : RtfCodePage::toCp1252(parts[0].unicode());
+                if (base > 0x20 && base != '\\' && base != '{' && base != '}')
+                    fallback = base;
+            }
+            if (fallback < 0x80) {
+                if (QChar::isLetterOrNumber(char32_t(fallback)))
+                    m_out.append(' '); // a digit would continue the number
+                m_out.append(char(fallback));
+            } else {
+                const char escape[4] = {'\\', '\'', hex[fallback >> 4], hex[fallback & 15]};
+                m_out.append(escape, 4);
+            }
             m_needSpace = false;
         }
     }
