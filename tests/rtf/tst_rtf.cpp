@@ -955,6 +955,8 @@ void tst_rtf::insertAtCursor()
     c.setPosition(11, QTextCursor::KeepAnchor); // "world" selected
     RtfReader::insert(rtf("{\\b big} planet"), c);
     QCOMPARE(doc.toPlainText(), QStringLiteral("Hello big planet"));
+    QCOMPARE(c.position(), 16); // after the pasted text, as typing would leave it
+    QVERIFY(!c.hasSelection());
     QCOMPARE(formatOf(doc, QStringLiteral("big")).fontWeight(), int(QFont::Bold));
     QVERIFY(doc.isUndoAvailable());
     doc.undo();
