@@ -35,18 +35,20 @@ frmSplash::frmSplash(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(3500);
-    connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
+    // Queued: a timer that runs out while the window is still being shown must close it from the
+    // dialog's own event loop, or that loop would start after the close and never end.
+    connect(Timer1, &QTimer::timeout, this, &QDialog::accept, Qt::QueuedConnection);
     Timer1->start();
 }
 
 void frmSplash::mousePressEvent(QMouseEvent*)
 {
-    accept();
+    QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent*)
 {
-    accept();
+    QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 void frmSplash::paintEvent(QPaintEvent*)
