@@ -54,9 +54,10 @@ frmDocument::~frmDocument()
         ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
     // The control no longer counts as a document while the main window recounts.
     rtfTextBox->setObjectName(QString());
+    // Not now: the window holding this one is half destroyed, and the recount walks every window.
     frmMain* main = mMain::mainWindow();
     if (main && !main->exiting())
-        main->checkForDocument();
+        QMetaObject::invokeMethod(main, &frmMain::checkForDocument, Qt::QueuedConnection);
 }
 
 bool frmDocument::isUntitled() const
