@@ -508,10 +508,14 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
         bool first = true;
         for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
              block = block.next()) {
+            // Positions are added up from the lengths: asking each fragment for its position is a
+            // tree walk of its own, which a paragraph of thousands of runs cannot afford.
+            int next = block.position();
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                const int position = fragment.position();
-                if (position + fragment.length() <= start)
+                const int position = next;
+                next += fragment.length();
+                if (next <= start)
                     continue;
                 if (position >= end)
                     break;
