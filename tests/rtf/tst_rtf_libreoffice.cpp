@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ class tst_rtf_libreoffice : public QObject
 private slots:
     void initTestCase();
     void libreOfficeReadsOurText();
+    void libreOfficeSeesOurFormatting();
     void formattingSurvivesLibreOffice();
     void weReadLibreOfficeRtf_data();
     void weReadLibreOfficeRtf();
@@ -127,6 +129,28 @@ void tst_rtf_libreoffice::libreOfficeReadsOurText()
     const QByteArray text = convert(path, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"));
     QVERIFY2(!text.isEmpty(), "soffice produced no text");
     QCOMPARE(wordCharacters(QString::fromUtf8(text)), wordCharacters(textWithMarkers(doc)));
+}
+
+// LibreOffice's own HTML export of our RTF shows what it understood.
+void tst_rtf_libreoffice::libreOfficeSeesOurFormatting()
+{
+    QTextDocument doc;
+    buildSample(doc);
+    const QString path = writeTemp(QStringLiteral("seen.rtf"), RtfWriter::write(doc));
+    const QString html = QString::fromUtf8(convert(path, QStringLiteral("html"), QStringLiteral("html")));
+    QVERIFY2(!html.isEmpty(), "soffice produced no HTML");
+    auto count = [&html](const char* pattern) {
+        return int(html.count(QRegularExpression(QString::fromLatin1(pattern),
+                                                 QRegularExpression::CaseInsensitiveOption)));
+    };
+    QCOMPARE(count("<b>\\s*Bold\\s*</b>"), 1);
+    QCOMPARE(count("<p[^>]*align=\"?center[^>]*>\\s*(<[^>]*>\\s*)*Centred\\s+line"), 1);
+    QCOMPARE(count("<ul[ >]"), 1);
+    QCOMPARE(count("<ol[ >]"), 1);
+    QCOMPARE(count("<li[ >]"), 4);
+    QCOMPARE(count("<img[ >]"), 1);
+    QCOMPARE(count("<table[ >]"), 1);
+    QCOMPARE(count("<td[ >]"), 4);
 }
 
 void tst_rtf_libreoffice::formattingSurvivesLibreOffice()
