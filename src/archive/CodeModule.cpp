@@ -86,8 +86,8 @@ int Unzip2PasswordCallback(char* buffer, int size, const char* /*prompt*/, const
 {
     if (PasswordRefused || size <= 0)
         return 1;
-    const std::optional<QString> answer = ui().inputBox(nullptr, QStringLiteral("Please Enter The Password!"),
-                                                        UiServices::applicationTitle(), QString());
+    const std::optional<QString> answer =
+        ui().passwordBox(nullptr, QStringLiteral("Please Enter The Password!"), UiServices::applicationTitle());
     if (!answer || answer->isEmpty()) {
         PasswordRefused = true;
         return 1;

@@ -106,6 +106,16 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& pr
     return text;
 }
 
+std::optional<QString> QtUiServices::passwordBox(QWidget* parent, const QString& prompt, const QString& title)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, title.isEmpty() ? applicationTitle() : title, prompt,
+                                         QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> QtUiServices::openFile(QWidget* parent, const FileRequest& request)
 {
     QFileDialog dialog(parent);

@@ -50,6 +50,8 @@ public:
 
     virtual std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                             const QString& defaultText) = 0;
+    // As inputBox, with what is typed hidden.
+    virtual std::optional<QString> passwordBox(QWidget* parent, const QString& prompt, const QString& title) = 0;
     // nullopt when the user cancels.
     virtual std::optional<QString> openFile(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) = 0;

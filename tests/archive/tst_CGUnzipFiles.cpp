@@ -161,6 +161,7 @@ void tst_CGUnzipFiles::passwordBox()
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.first().text, QString("Please Enter The Password!"));
     QCOMPARE(calls.first().title, UiServices::applicationTitle());
+    QVERIFY(calls.first().masked);
 
     // Refused once: no more questions in that run, and nothing extracted.
     m_ui->clear();

@@ -107,6 +107,13 @@ std::optional<QString> ScriptedUiServices::inputBox(QWidget*, const QString& pro
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
+std::optional<QString> ScriptedUiServices::passwordBox(QWidget*, const QString& prompt, const QString& title)
+{
+    Call call{K::Input, title, prompt, Icon::None, Buttons::OkCancel, {}, {}, true};
+    const AnswerValue* answer = take(K::Input, call);
+    return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
+}
+
 std::optional<QString> ScriptedUiServices::openFile(QWidget*, const FileRequest& request)
 {
     const AnswerValue* answer = take(K::OpenFile, {K::OpenFile, request.title, {}, Icon::None, Buttons::Ok, request, {}});

@@ -27,6 +27,7 @@ public:
         Buttons buttons = Buttons::Ok;
         FileRequest file;
         PrintRequest print;
+        bool masked = false; // an input box that hides what is typed
     };
 
     // Answers, consumed in order.
@@ -49,6 +50,7 @@ public:
 
     std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
+    std::optional<QString> passwordBox(QWidget* parent, const QString& prompt, const QString& title) override;
     std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override;
