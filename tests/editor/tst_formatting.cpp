@@ -129,6 +129,7 @@ private slots:
             QVERIFY2(mixed(key) == showsMixed, key);
         QCOMPARE(pressed("bullet"), bulletPressed);
         QVERIFY(!pressed("indent") && !pressed("removeindent"));
+        saveScreenshot(f.main()->toolBar(), QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
     void boldButtonToggles_data()
