@@ -45,7 +45,8 @@ void pasteImage(RichTextBox& box)
 
 void chooseColour(frmMain& main, RichTextBox& box)
 {
-    const std::optional<QColor> colour = ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)));
+    const std::optional<QColor> colour = ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)),
+                                                               QStringLiteral("Colour Picker"));
     if (colour)
         box.setSelColor(*colour);
 }
@@ -62,7 +63,7 @@ void chooseFont(frmMain& main, RichTextBox& box)
     initial.setStrikeOut(box.SelStrikeThru() == true);
     initial.setUnderline(box.SelUnderline() == true);
     const std::optional<QColor> colour = box.SelColor();
-    const std::optional<QFont> font = ui().chooseFont(&main, initial);
+    const std::optional<QFont> font = ui().chooseFont(&main, initial, QStringLiteral("Font Chooser"));
     if (!font)
         return;
     // One undo step for the whole choice.

@@ -19,6 +19,7 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 {
     // Neither a page range nor the "selection" choice: the command has already decided what prints.
     UiServices::PrintRequest request;
+    request.title = QStringLiteral("Print");
     request.allowPageRange = false;
     request.allowSelection = false;
     if (!ui().print(&main, printer, request))
@@ -34,7 +35,7 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 void PageSetup(frmMain& main, QPrinter& printer)
 {
     // What the user chose stays in `printer` for the next print.
-    ui().pageSetup(&main, printer);
+    ui().pageSetup(&main, printer, QStringLiteral("Page Setup"));
 }
 
 void PrintSelection(frmMain& main, QPrinter& printer)

@@ -157,18 +157,18 @@ std::optional<QString> QtUiServices::browseForFolder(QWidget* parent, const QStr
     return dir;
 }
 
-std::optional<QFont> QtUiServices::chooseFont(QWidget* parent, const QFont& initial)
+std::optional<QFont> QtUiServices::chooseFont(QWidget* parent, const QFont& initial, const QString& title)
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    const QFont font = QFontDialog::getFont(&ok, initial, parent, title);
     if (!ok)
         return std::nullopt;
     return font;
 }
 
-std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& initial)
+std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& initial, const QString& title)
 {
-    const QColor color = QColorDialog::getColor(initial, parent);
+    const QColor color = QColorDialog::getColor(initial, parent, title);
     if (!color.isValid())
         return std::nullopt;
     return color;
@@ -177,6 +177,8 @@ std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& i
 bool QtUiServices::print(QWidget* parent, QPrinter& printer, PrintRequest& request)
 {
     QPrintDialog dialog(&printer, parent);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.allowPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, request.allowSelection);
     if (dialog.exec() != QDialog::Accepted)
@@ -185,8 +187,10 @@ bool QtUiServices::print(QWidget* parent, QPrinter& printer, PrintRequest& reque
     return true;
 }
 
-bool QtUiServices::pageSetup(QWidget* parent, QPrinter& printer)
+bool QtUiServices::pageSetup(QWidget* parent, QPrinter& printer, const QString& title)
 {
     QPageSetupDialog dialog(&printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }

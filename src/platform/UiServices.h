@@ -37,6 +37,7 @@ public:
 
     struct PrintRequest
     {
+        QString title;
         bool allowPageRange = false;
         bool allowSelection = false;
         bool selectionChosen = false;
@@ -57,11 +58,11 @@ public:
     virtual std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) = 0;
-    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
-    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) = 0;
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) = 0;
     // Lets the user choose the printer and its options; false when cancelled.
     virtual bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) = 0;
-    virtual bool pageSetup(QWidget* parent, QPrinter& printer) = 0;
+    virtual bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) = 0;
 
     static QString applicationTitle();
     // "Rich Text Format (*.rtf)|*.rtf" -> "Rich Text Format (*.rtf)" entries of a Qt name filter list.

@@ -250,6 +250,7 @@ private slots:
         f.ui().answerColor(cancel ? std::nullopt : std::optional(QColor(Qt::red)));
         f.main()->toolbarClick(QStringLiteral("Font Colour"));
         QCOMPARE(f.ui().calls().last().text, QColor(0, 0x80, 0).name()); // the dialog starts from it
+        QCOMPARE(f.ui().calls().last().title, QStringLiteral("Colour Picker"));
         QCOMPARE(f.box()->SelColor(), std::optional(cancel ? QColor(0, 0x80, 0) : QColor(Qt::red)));
     }
 
@@ -264,6 +265,7 @@ private slots:
         chosen.setBold(false);
         f.ui().answerFont(chosen);
         f.main()->toolbarClick(QStringLiteral("Font"));
+        QCOMPARE(f.ui().calls().last().title, QStringLiteral("Font Chooser"));
         QCOMPARE(f.box()->SelFontSize(), std::optional<double>(20));
         QCOMPARE(f.box()->SelBold(), std::optional<bool>(false));
         QCOMPARE(f.box()->SelFontName(), std::optional(chosen.family()));

@@ -83,6 +83,7 @@ private slots:
         }
         const auto request = f.ui().calls().first();
         QVERIFY(request.kind == ScriptedUiServices::Kind::Print);
+        QCOMPARE(request.title, QStringLiteral("Print"));
         QVERIFY(!request.print.allowPageRange && !request.print.allowSelection);
         QCOMPARE(pdfText(pdfPath()), printed);
     }
@@ -114,6 +115,7 @@ private slots:
         f.setParagraphs({"landscape"});
         f.ui().answerPageSetup(true, [](QPrinter& printer) { printer.setPageOrientation(QPageLayout::Landscape); });
         f.main()->runCommand(QStringLiteral("mnuFilePageSetup"));
+        QCOMPARE(f.ui().calls().last().title, QStringLiteral("Page Setup"));
         QPageLayout::Orientation seen = QPageLayout::Portrait;
         answerPrintToPdf(&seen);
         f.main()->runCommand(QStringLiteral("printall"));

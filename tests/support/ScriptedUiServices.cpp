@@ -141,21 +141,21 @@ std::optional<QString> ScriptedUiServices::browseForFolder(QWidget*, const QStri
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
-std::optional<QFont> ScriptedUiServices::chooseFont(QWidget*, const QFont& initial)
+std::optional<QFont> ScriptedUiServices::chooseFont(QWidget*, const QFont& initial, const QString& title)
 {
-    const AnswerValue* answer = take(K::Font, {K::Font, {}, initial.family(), Icon::None, Buttons::Ok, {}, {}});
+    const AnswerValue* answer = take(K::Font, {K::Font, title, initial.family(), Icon::None, Buttons::Ok, {}, {}});
     return answer ? std::get<std::optional<QFont>>(*answer) : std::nullopt;
 }
 
-std::optional<QColor> ScriptedUiServices::chooseColor(QWidget*, const QColor& initial)
+std::optional<QColor> ScriptedUiServices::chooseColor(QWidget*, const QColor& initial, const QString& title)
 {
-    const AnswerValue* answer = take(K::Color, {K::Color, {}, initial.name(), Icon::None, Buttons::Ok, {}, {}});
+    const AnswerValue* answer = take(K::Color, {K::Color, title, initial.name(), Icon::None, Buttons::Ok, {}, {}});
     return answer ? std::get<std::optional<QColor>>(*answer) : std::nullopt;
 }
 
 bool ScriptedUiServices::print(QWidget*, QPrinter& printer, PrintRequest& request)
 {
-    const AnswerValue* answer = take(K::Print, {K::Print, {}, {}, Icon::None, Buttons::Ok, {}, request});
+    const AnswerValue* answer = take(K::Print, {K::Print, request.title, {}, Icon::None, Buttons::Ok, {}, request});
     if (!answer)
         return false;
     const auto& scripted = std::get<PrintAnswer>(*answer);
@@ -164,9 +164,9 @@ bool ScriptedUiServices::print(QWidget*, QPrinter& printer, PrintRequest& reques
     return scripted.accepted;
 }
 
-bool ScriptedUiServices::pageSetup(QWidget*, QPrinter& printer)
+bool ScriptedUiServices::pageSetup(QWidget*, QPrinter& printer, const QString& title)
 {
-    const AnswerValue* answer = take(K::PageSetup, {K::PageSetup, {}, {}, Icon::None, Buttons::Ok, {}, {}});
+    const AnswerValue* answer = take(K::PageSetup, {K::PageSetup, title, {}, Icon::None, Buttons::Ok, {}, {}});
     if (!answer)
         return false;
     const auto& scripted = std::get<PageSetupAnswer>(*answer);

@@ -55,10 +55,10 @@ public:
     std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) override;
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
-    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
     bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) override;
-    bool pageSetup(QWidget* parent, QPrinter& printer) override;
+    bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;
 
 protected:
     Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
