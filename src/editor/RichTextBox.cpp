@@ -506,8 +506,37 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         bool first = true;
-        for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
-             block = block.next()) {
+        auto take = [&](const QTextCharFormat& format) {
+            const bool b = bold(format);
+            const bool i = format.fontItalic();
+            const bool u = format.fontUnderline();
+            if (first) {
+                result.bold = b;
+                result.italic = i;
+                result.underline = u;
+                first = false;
+                return;
+            }
+            if (result.bold && *result.bold != b)
+                result.bold.reset();
+            if (result.italic && *result.italic != i)
+                result.italic.reset();
+            if (result.underline && *result.underline != u)
+                result.underline.reset();
+        };
+        // A word or two: looking each character up is cheaper than walking a paragraph's many runs.
+        const bool shortSelection = end - start <= 32;
+        if (shortSelection) {
+            QTextCursor probe(document());
+            for (int p = start; p < end; ++p) {
+                if (document()->characterAt(p) == QChar::ParagraphSeparator)
+                    continue;
+                probe.setPosition(p + 1);
+                take(probe.charFormat());
+            }
+        }
+        for (QTextBlock block = document()->findBlock(start);
+             !shortSelection && block.isValid() && block.position() < end; block = block.next()) {
             // Positions are added up from the lengths: asking each fragment for its position is a
             // tree walk of its own, which a paragraph of thousands of runs cannot afford.
             int next = block.position();
@@ -519,23 +548,7 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
                     continue;
                 if (position >= end)
                     break;
-                const QTextCharFormat format = fragment.charFormat();
-                const bool b = bold(format);
-                const bool i = format.fontItalic();
-                const bool u = format.fontUnderline();
-                if (first) {
-                    result.bold = b;
-                    result.italic = i;
-                    result.underline = u;
-                    first = false;
-                    continue;
-                }
-                if (result.bold && *result.bold != b)
-                    result.bold.reset();
-                if (result.italic && *result.italic != i)
-                    result.italic.reset();
-                if (result.underline && *result.underline != u)
-                    result.underline.reset();
+                take(fragment.charFormat());
                 if (!result.bold && !result.italic && !result.underline)
                     break;
             }
