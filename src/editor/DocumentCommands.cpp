@@ -160,8 +160,6 @@ void TipsAndTricks(frmMain& main)
     document->rtfTextBox->setLocked(true);
     const QIcon icon = IconProvider::themed(QStringLiteral("help-browser"));
     document->setWindowIcon(icon);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(document->parentWidget()))
-        sub->setWindowIcon(icon);
     mMain::NewDocumentLoaded = true;
 }
 

@@ -5,6 +5,7 @@
 #include "editor/clsFindandReplace.h"
 #include "editor/frmMargins.h"
 #include "platform/AppPaths.h"
+#include "platform/IconProvider.h"
 #include "shell/ClickableLinks.h"
 #include "shell/ErrorBoxes.h"
 #include "shell/clsSubClass.h"
@@ -23,6 +24,7 @@ frmDocument::frmDocument(QWidget* parent) : QWidget(parent), FindDialog(std::mak
 {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Nubo-Word Document"));
+    setWindowIcon(IconProvider::themed(QStringLiteral("x-office-document")));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x53, 0x53, 0x53));

@@ -399,7 +399,11 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
         sub->resize(sub->sizeHint());
     else
         sub->resize(area * 3 / 4);
+    // The frame shows what the window itself says it is, also when that changes later.
+    sub->setWindowTitle(child->windowTitle());
     sub->setWindowIcon(child->windowIcon());
+    connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    connect(child, &QWidget::windowIconChanged, sub, &QWidget::setWindowIcon);
     child->show();
     sub->show();
     m_mdiArea->setActiveSubWindow(sub);

@@ -310,6 +310,7 @@ private slots:
         QVERIFY(active()->rtfTextBox->Locked());
         QVERIFY(active()->rtfTextBox->Text().contains(QStringLiteral("Tips")));
         QVERIFY(mMain::NewDocumentLoaded);
+        QCOMPARE(active()->parentWidget()->windowTitle(), path); // the frame shows it too
         saveScreenshot(active()->parentWidget(), QStringLiteral("tips-document"));
         ui().answerMessage(A::Ok);
         m_main->runCommand(QStringLiteral("mnutipsandtricks"));
