@@ -112,10 +112,22 @@ int main(int argc, char** argv)
         spent += timer.nsecsElapsed();
     }
     const double selected = double(spent) / (Rounds / 10) / 1000.0;
+    // A sentence selected there: too long to look up character by character.
+    spent = 0;
+    for (int i = 0; i < Rounds / 10; ++i) {
+        caret.setPosition(mixed.position() + mixed.length() - 300 - i % 100);
+        caret.setPosition(caret.position() + 100, QTextCursor::KeepAnchor);
+        box.setTextCursor(caret);
+        timer.restart();
+        FormattingCommands::refreshToolbar(main, box);
+        spent += timer.nsecsElapsed();
+    }
+    const double sentence = double(spent) / (Rounds / 10) / 1000.0;
     std::printf("mixed paragraph: %d characters\n", mixed.length());
     std::printf("toolbar refresh, nothing changed since the last one: %8.2f us\n", warm);
     std::printf("toolbar refresh, caret moved in the mixed paragraph: %8.2f us\n", moved);
     std::printf("toolbar refresh, word selected late in that paragraph: %6.2f us\n", selected);
+    std::printf("toolbar refresh, 100 characters selected late in it: %7.2f us\n", sentence);
 
     // (b) Replace All through the dialog, as the user would
     box.setSelStart(0);
