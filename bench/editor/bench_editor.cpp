@@ -123,11 +123,31 @@ int main(int argc, char** argv)
         spent += timer.nsecsElapsed();
     }
     const double sentence = double(spent) / (Rounds / 10) / 1000.0;
+    // The same after an edit, when the paragraph's run index is built afresh.
+    spent = 0;
+    for (int i = 0; i < Rounds / 100; ++i) {
+        QTextCursor edit(box.document());
+        edit.setPosition(mixed.position() + 10);
+        edit.insertText(QStringLiteral("x"));
+        edit.deletePreviousChar();
+        caret.setPosition(mixed.position() + mixed.length() - 300 - i % 100);
+        caret.setPosition(caret.position() + 100, QTextCursor::KeepAnchor);
+        // The control would refresh the toolbar on the selection change by itself; kept quiet here so
+        // the timed refresh is the one that builds the paragraph's run index.
+        box.blockSignals(true);
+        box.setTextCursor(caret);
+        box.blockSignals(false);
+        timer.restart();
+        FormattingCommands::refreshToolbar(main, box);
+        spent += timer.nsecsElapsed();
+    }
+    const double afterEdit = double(spent) / (Rounds / 100) / 1000.0;
     std::printf("mixed paragraph: %d characters\n", mixed.length());
     std::printf("toolbar refresh, nothing changed since the last one: %8.2f us\n", warm);
     std::printf("toolbar refresh, caret moved in the mixed paragraph: %8.2f us\n", moved);
     std::printf("toolbar refresh, word selected late in that paragraph: %6.2f us\n", selected);
     std::printf("toolbar refresh, 100 characters selected late in it: %7.2f us\n", sentence);
+    std::printf("the same, first refresh after an edit:                %7.2f us\n", afterEdit);
 
     // (b) Replace All through the dialog, as the user would
     box.setSelStart(0);

@@ -73,7 +73,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     // Whatever can change the selection's format forgets the one read last (textChanged also covers
     // format-only changes, and follows a new document).
     auto forget = [this] { m_selectionFormatValid = false; };
-    connect(this, &QTextEdit::textChanged, this, forget);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        m_selectionFormatValid = false;
+        m_runsBlock = -1;
+    });
     connect(this, &QTextEdit::selectionChanged, this, forget);
     connect(this, &QTextEdit::cursorPositionChanged, this, forget);
     connect(this, &QTextEdit::currentCharFormatChanged, this, forget);
@@ -91,6 +94,8 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     if (ours)
         delete old;
     m_selectionFormatValid = false;
+    m_runsBlock = -1;
+    m_formatFlags.clear();
     m_revision = fresh->revision();
     emit Change();
 }
@@ -501,15 +506,11 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
         result.italic = format.fontItalic();
         result.underline = format.fontUnderline();
     } else {
-        // One walk over the selected fragments for the three character properties at once; fragments
-        // before the selection are passed over without reading their formats.
+        // The three character properties are read together, each run once.
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         bool first = true;
-        auto take = [&](const QTextCharFormat& format) {
-            const bool b = bold(format);
-            const bool i = format.fontItalic();
-            const bool u = format.fontUnderline();
+        auto takeFlags = [&](bool b, bool i, bool u) {
             if (first) {
                 result.bold = b;
                 result.italic = i;
@@ -524,6 +525,9 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
             if (result.underline && *result.underline != u)
                 result.underline.reset();
         };
+        auto take = [&](const QTextCharFormat& format) {
+            takeFlags(bold(format), format.fontItalic(), format.fontUnderline());
+        };
         // A word or two: looking each character up is cheaper than walking a paragraph's many runs.
         const bool shortSelection = end - start <= 32;
         if (shortSelection) {
@@ -534,26 +538,28 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
                 probe.setPosition(p + 1);
                 take(probe.charFormat());
             }
-        }
-        for (QTextBlock block = document()->findBlock(start);
-             !shortSelection && block.isValid() && block.position() < end; block = block.next()) {
-            // Positions are added up from the lengths: asking each fragment for its position is a
-            // tree walk of its own, which a paragraph of thousands of runs cannot afford.
-            int next = block.position();
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const int position = next;
-                next += fragment.length();
-                if (next <= start)
-                    continue;
-                if (position >= end)
-                    break;
-                take(fragment.charFormat());
+        } else {
+            QTextBlock block = document()->findBlock(start);
+            // The first paragraph by its run index: the runs before the selection are skipped at once.
+            const std::vector<Run>& runs = runsOf(block);
+            auto run = std::upper_bound(runs.begin(), runs.end(), start,
+                                        [](int position, const Run& r) { return position < r.end; });
+            for (; run != runs.end() && run->start < end; ++run) {
+                takeFlags(run->bold, run->italic, run->underline);
                 if (!result.bold && !result.italic && !result.underline)
                     break;
             }
-            if (!first && !result.bold && !result.italic && !result.underline)
-                break;
+            // Later paragraphs start inside the selection, so walking them costs only what is selected.
+            for (block = block.next(); block.isValid() && block.position() < end; block = block.next()) {
+                if (!first && !result.bold && !result.italic && !result.underline)
+                    break;
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (fragment.position() >= end)
+                        break;
+                    take(fragment.charFormat());
+                }
+            }
         }
         if (first) { // only paragraph breaks selected
             const QTextCharFormat format = cursor.charFormat();
@@ -565,6 +571,32 @@ RichTextBox::SelectionFormat RichTextBox::readSelectionFormat() const
     result.alignment = SelAlignment();
     result.bullet = SelBullet();
     return result;
+}
+
+const std::vector<RichTextBox::Run>& RichTextBox::runsOf(const QTextBlock& block) const
+{
+    if (m_runsBlock == block.blockNumber())
+        return m_runs;
+    m_runs.clear();
+    // Positions are added up from the lengths: asking each fragment for its position is a tree walk.
+    int next = block.position();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int index = fragment.charFormatIndex();
+        if (index >= int(m_formatFlags.size()))
+            m_formatFlags.resize(index + 1, 0);
+        quint8& flags = m_formatFlags[index];
+        if (!(flags & 8)) {
+            const QTextCharFormat format = fragment.charFormat();
+            flags = 8 | (format.fontWeight() >= QFont::Bold ? 1 : 0) | (format.fontItalic() ? 2 : 0) |
+                    (format.fontUnderline() ? 4 : 0);
+        }
+        const int start = next;
+        next += fragment.length();
+        m_runs.push_back({start, next, bool(flags & 1), bool(flags & 2), bool(flags & 4)});
+    }
+    m_runsBlock = block.blockNumber();
+    return m_runs;
 }
 
 double RichTextBox::mmToPixels(double mm) const

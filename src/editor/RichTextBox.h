@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include <optional>
+#include <vector>
 
 class QMimeData;
 class QPrinter;
@@ -130,5 +131,21 @@ private:
     bool m_plainCrlf = false;
     mutable SelectionFormat m_selectionFormat;
     mutable bool m_selectionFormatValid = false;
+    // The character runs of the paragraph read last (start, end, bold, italic, underline), so a new
+    // selection in a paragraph of thousands of runs is found by a binary search, not a walk.
+    struct Run
+    {
+        int start;
+        int end;
+        bool bold;
+        bool italic;
+        bool underline;
+    };
+    const std::vector<Run>& runsOf(const QTextBlock& block) const;
+    mutable std::vector<Run> m_runs;
+    mutable int m_runsBlock = -1;
+    // Bold/italic/underline by the document's format index (bits 1, 2, 4; 8 = known). A format index
+    // always names the same format, so this lives as long as the document.
+    mutable std::vector<quint8> m_formatFlags;
     int m_revision = -1;
 };

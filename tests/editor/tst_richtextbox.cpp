@@ -65,6 +65,51 @@ private slots:
         QCOMPARE(box.SelFontSize(), std::optional<double>(20));
     }
 
+    void longSelectionsAcrossRuns_data()
+    {
+        // A paragraph of 60 runs of 5 characters, every 10th bold, then a plain one: selections longer
+        // than a few words, starting inside a run, within and across the paragraphs.
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<std::optional<bool>>("bold");
+        QTest::newRow("plain stretch") << 56 << 40 << std::optional<bool>(false);
+        QTest::newRow("into a bold run") << 56 << 46 << std::optional<bool>();
+        QTest::newRow("inside one bold run") << 101 << 3 << std::optional<bool>(true);
+        QTest::newRow("from inside a bold run") << 151 << 40 << std::optional<bool>();
+        QTest::newRow("plain into the next paragraph") << 260 << 80 << std::optional<bool>(false);
+        QTest::newRow("bold into the next paragraph") << 252 << 80 << std::optional<bool>();
+    }
+
+    void longSelectionsAcrossRuns()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(std::optional<bool>, bold);
+        RichTextBox box;
+        QTextCursor cursor(box.document());
+        for (int run = 0; run < 60; ++run) {
+            QTextCharFormat format;
+            format.setFontWeight(run % 10 == 0 && run > 0 ? QFont::Bold : QFont::Normal);
+            cursor.insertText(QStringLiteral("abcde"), format);
+        }
+        cursor.insertBlock();
+        cursor.insertText(QString(100, u'p'), QTextCharFormat());
+        // Read once elsewhere in the paragraph first, so a remembered run index is what answers.
+        select(box, 1, 40);
+        QCOMPARE(box.selectionFormat().bold, std::optional<bool>(false));
+        select(box, start, length);
+        QCOMPARE(box.selectionFormat().bold, bold);
+        QCOMPARE(box.SelBold(), bold);
+        // After an edit the index is built again: bold text typed into the plain start now shows.
+        QTextCharFormat strong;
+        strong.setFontWeight(QFont::Bold);
+        QTextCursor typing(box.document());
+        typing.setPosition(10);
+        typing.insertText(QStringLiteral("BBBBB"), strong);
+        select(box, 1, 40);
+        QCOMPARE(box.selectionFormat().bold, std::optional<bool>());
+    }
+
     void paragraphPropertiesInMillimetres()
     {
         RichTextBox box;
