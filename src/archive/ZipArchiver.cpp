@@ -323,12 +323,12 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
     }
 }
 
-void ZipArchiver::expand(const std::string& spec)
+void ZipArchiver::expand(const std::string& fileSpec)
 {
     const size_t before = m_candidates.size();
-    const auto slash = spec.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash == 0 ? 1 : slash);
-    const std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+    const auto slash = fileSpec.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileSpec.substr(0, slash == 0 ? 1 : slash);
+    const std::string pattern = slash == std::string::npos ? fileSpec : fileSpec.substr(slash + 1);
     bool matched = false;
 
     if (m_options.fRecurse == 2) {
@@ -357,15 +357,15 @@ void ZipArchiver::expand(const std::string& spec)
         }
     } else {
         struct stat info{};
-        if (::stat(spec.c_str(), &info) == 0) {
+        if (::stat(fileSpec.c_str(), &info) == 0) {
             matched = true;
-            addCandidate(spec, info, true);
+            addCandidate(fileSpec, info, true);
             if (S_ISDIR(info.st_mode) && m_options.fRecurse == 1)
-                walk(spec, std::string(), false);
+                walk(fileSpec, std::string(), false);
         }
     }
     if (!matched)
-        warn("zip warning: name not matched: " + spec);
+        warn("zip warning: name not matched: " + fileSpec);
 }
 
 bool ZipArchiver::askPassword(std::string& password)
@@ -445,9 +445,9 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     if (m_options.fDeleteEntries)
         return deleteEntries(zipFile, specs);
 
-    for (const std::string& spec : specs) {
-        if (!spec.empty())
-            expand(spec);
+    for (const std::string& fileSpec : specs) {
+        if (!fileSpec.empty())
+            expand(fileSpec);
     }
     if (m_candidates.empty()) {
         warn("zip error: Nothing to do! (" + zipFile + ")");

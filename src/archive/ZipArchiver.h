@@ -31,7 +31,7 @@ private:
     void warn(const std::string& text);
     bool stopRequested(const std::string& name);
 
-    void expand(const std::string& spec);
+    void expand(const std::string& fileSpec);
     void addCandidate(const std::string& diskPath, const struct stat& info, bool named);
     void addDirectoryEntry(const std::string& diskPath, const struct stat& info);
     void walk(const std::string& folder, const std::string& pattern, bool filesMatchPattern);

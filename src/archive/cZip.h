@@ -45,7 +45,7 @@ public:
     bool ConvertLFToCRLF() const { return m_options.fLF_CRLF != 0; }
     void setConvertLFToCRLF(bool value) { m_options.fLF_CRLF = value ? 1 : 0; }
     void ClearFileSpecs() { m_fileSpecs.clear(); }
-    void AddFileSpec(const QString& spec) { m_fileSpecs.append(spec); }
+    void AddFileSpec(const QString& fileSpec) { m_fileSpecs.append(fileSpec); }
     int FileSpecCount() const { return static_cast<int>(m_fileSpecs.size()); }
     // Index from 1; raises a subscript-out-of-range error outside 1..FileSpecCount().
     QString FileSpec(int index) const;

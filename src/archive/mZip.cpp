@@ -54,8 +54,8 @@ int ZipRun(cZip& zip)
     std::vector<QByteArray> names;
     names.reserve(static_cast<size_t>(zip.FileSpecCount()));
     std::vector<const char*> table(infozip::kNameSlots, nullptr);
-    for (const QString& spec : zip.fileSpecs()) {
-        names.push_back(spec.toLocal8Bit());
+    for (const QString& fileSpec : zip.fileSpecs()) {
+        names.push_back(fileSpec.toLocal8Bit());
         table[names.size() - 1] = names.back().constData();
     }
     const QByteArray archive = zip.ZipFile().toLocal8Bit();

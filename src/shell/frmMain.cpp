@@ -178,26 +178,26 @@ void frmMain::buildToolBar()
     m_alignGroup = new QActionGroup(this);
     m_alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
-    for (const ToolbarButton& spec : toolbarButtons()) {
+    for (const ToolbarButton& row : toolbarButtons()) {
         QAction* action = nullptr;
         QString command;
-        if (spec.kind == ButtonKind::Separator) {
+        if (row.kind == ButtonKind::Separator) {
             action = m_toolBar->addSeparator();
         } else {
-            const QString key = str(spec.key);
-            action = m_toolBar->addAction(IconProvider::themed(str(spec.icon)), str(spec.tooltip));
+            const QString key = str(row.key);
+            action = m_toolBar->addAction(IconProvider::themed(str(row.icon)), str(row.tooltip));
             action->setObjectName(key);
-            action->setToolTip(str(spec.tooltip));
+            action->setToolTip(str(row.tooltip));
             action->setProperty("key", key);
             m_buttonsByKey.insert(key, action);
             connect(action, &QAction::triggered, this, [this, key] { toolbarClick(key); });
-            if (spec.kind == ButtonKind::Group) {
+            if (row.kind == ButtonKind::Group) {
                 action->setCheckable(true);
                 m_alignGroup->addAction(action);
             } else if (key == u"Bold" || key == u"Italic" || key == u"Underline" || key == u"bullet") {
                 action->setCheckable(true);
             }
-            if (spec.kind == ButtonKind::DropDown) {
+            if (row.kind == ButtonKind::DropDown) {
                 auto* menu = new QMenu(this);
                 menu->setObjectName(key + QStringLiteral("Menu"));
                 for (const DropDownEntry& entry : dropDownEntries()) {
@@ -216,7 +216,7 @@ void frmMain::buildToolBar()
                 if (auto* tb = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action)))
                     tb->setPopupMode(QToolButton::MenuButtonPopup);
             } else {
-                command = str(spec.command);
+                command = str(row.command);
             }
         }
         m_buttons.append(action);
@@ -339,17 +339,17 @@ void frmMain::updateButtonEnabled(int index)
 
 void frmMain::toolbarClick(const QString& key)
 {
-    const ToolbarButton* spec = buttonSpec(key);
-    if (!spec)
+    const ToolbarButton* row = buttonSpec(key);
+    if (!row)
         return;
     QAction* action = buttonByKey(key);
     if (!action || !action->isEnabled())
         return;
-    if (spec->kind == ButtonKind::DropDown) {
-        showHint(str(spec->hintTitle));
+    if (row->kind == ButtonKind::DropDown) {
+        showHint(str(row->hintTitle));
         return;
     }
-    runCommand(str(spec->command));
+    runCommand(str(row->command));
 }
 
 void frmMain::dropDownClick(const QString& key)

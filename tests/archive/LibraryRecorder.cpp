@@ -83,8 +83,8 @@ int LibraryRecorder::zip(const QString& archive, const QStringList& specs,
     infozip::ZpSetOptions(options);
     std::vector<QByteArray> names;
     std::vector<const char*> table(infozip::kNameSlots, nullptr);
-    for (const QString& spec : specs)
-        names.push_back(spec.toLocal8Bit());
+    for (const QString& fileSpec : specs)
+        names.push_back(fileSpec.toLocal8Bit());
     for (size_t i = 0; i < names.size(); ++i)
         table[i] = names[i].constData();
     return infozip::ZpArchive(int(names.size()), archive.toLocal8Bit().constData(), table.data());

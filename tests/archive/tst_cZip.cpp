@@ -204,8 +204,8 @@ void tst_cZip::zipWithBasePathAndRecursion()
     cZip z;
     z.setZipFile(m_world->filePath("Test_Rec.zip"));
     z.setBasePath(m_world->filePath("proj"));
-    for (const char* spec : {"*.fr*", "*.cls", "*.bas"})
-        z.AddFileSpec(spec);
+    for (const char* fileSpec : {"*.fr*", "*.cls", "*.bas"})
+        z.AddFileSpec(fileSpec);
     z.setStoreFolderNames(true);
     z.setRecurseSubDirs(true);
     QStringList progress;
@@ -382,8 +382,8 @@ void tst_cZip::cancelStopsTheRun()
     cZip z;
     z.setZipFile("x.zip");
     z.setStoreFolderNames(true);
-    for (const char* spec : {"proj/main.bas", "proj/notes.txt", "proj/cls/cThing.cls"})
-        z.AddFileSpec(spec);
+    for (const char* fileSpec : {"proj/main.bas", "proj/notes.txt", "proj/cls/cThing.cls"})
+        z.AddFileSpec(fileSpec);
     QStringList asked;
     connect(&z, &cZip::Cancel, this, [&](const QString& name, bool& cancel) {
         asked.append(name);
