@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 
 class QWidget;
 
-// A failure as the suite reports it: a number, where it came from, and its text.
-struct AppError
-{
-    qint64 number = 0;
-    QString source;
-    QString description;
-};
-
 // The two standard error boxes every window uses.
 void ShowApplicationError(qint64 code, const QString& description, QWidget* parent = nullptr);
 void ShowSystemError(qint64 code, const QString& description, QWidget* parent = nullptr);
+
+// The system error box for a failed command's AppError.
+inline void ShowSystemError(const AppError& error, QWidget* parent = nullptr)
+{
+    ShowSystemError(error.number, error.description, parent);
+}
