@@ -1,0 +1,240 @@
+#include "imageviewer/engine/PictureDecoder.h"
+
+#include "imageviewer/engine/ImageErrors.h"
+#include "platform/AtomicFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Picture Picture::still(const QImage& image)
+{
+    Picture picture;
+    if (!image.isNull()) {
+        picture.frames.append(image);
+        picture.delays.append(0);
+    }
+    return picture;
+}
+
+namespace PictureDecoder {
+
+namespace {
+
+const QString Source = QStringLiteral("VelmoraV2.PictureDecoder");
+
+// An animation whose frames outnumber this is shown up to here; nothing real comes close.
+constexpr int MaxFrames = 5000;
+
+AppError tooLarge(QSize size, qint64 bytes)
+{
+    const qint64 megabytes = (bytes + (1 << 20) - 1) >> 20;
+    QString what = QStringLiteral("The picture");
+    if (size.isValid())
+        what += QStringLiteral(" is ") + QString::number(size.width()) + QStringLiteral(" × ") +
+                QString::number(size.height()) + QStringLiteral(" pixels and");
+    return AppError{ImageErrors::OutOfMemory, Source,
+                    what + QStringLiteral(" would need ") + QString::number(megabytes) +
+                        QStringLiteral(" MB of memory to show; pictures needing up to ") +
+                        QString::number(MemoryLimitBytes >> 20) + QStringLiteral(" MB are shown.")};
+}
+
+qint64 bytesFor(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height()) * 4;
+}
+
+// Painting is fastest from these two formats, so the worker converts once instead of the
+// paint code converting on every repaint.
+QImage forDisplay(QImage image)
+{
+    if (image.hasAlphaChannel()) {
+        if (image.format() != QImage::Format_ARGB32_Premultiplied)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    } else if (image.format() != QImage::Format_RGB32) {
+        image.convertTo(QImage::Format_RGB32);
+    }
+    return image;
+}
+
+void raiseAllocationLimit()
+{
+    // The readers' own guard (256 MB by default) would refuse pictures our limit allows.
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(MemoryLimitBytes >> 20)); });
+}
+
+AppError readFailure(const QImageReader& reader);
+
+Result<Picture> readFrames(QImageReader& reader)
+{
+    Picture picture;
+    qint64 total = 0;
+    picture.loopCount = reader.loopCount();
+    while (picture.frames.size() < MaxFrames) {
+        QImage frame;
+        if (!reader.read(&frame)) {
+            if (picture.frames.isEmpty())
+                return readFailure(reader);
+            break; // a damaged later frame ends the animation where it breaks
+        }
+        total += bytesFor(frame.size());
+        if (total > MemoryLimitBytes)
+            return tooLarge(frame.size(), total);
+        picture.frames.append(forDisplay(std::move(frame)));
+        picture.delays.append(qMax(reader.nextImageDelay(), 20));
+        if (!reader.canRead())
+            break;
+    }
+    return picture;
+}
+
+// Opening the file ourselves gives the system's own reason when it cannot be read at all.
+std::optional<AppError> checkReadable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return ImageErrors::fromErrno(ENOENT, Source);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ImageErrors::fromErrno(errno, Source);
+    struct stat st {};
+    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (directory)
+        return ImageErrors::fromErrno(EISDIR, Source);
+    return std::nullopt;
+}
+
+AppError readFailure(const QImageReader& reader)
+{
+    const auto* file = qobject_cast<const QFile*>(reader.device());
+    if (file && file->error() == QFileDevice::ReadError)
+        return ImageErrors::fromErrno(EIO, Source);
+    return ImageErrors::invalidPicture(reader.errorString(), Source);
+}
+
+} // namespace
+
+Result<Picture> decode(const QString& path, const Options& options)
+{
+    raiseAllocationLimit();
+    if (std::optional<AppError> unreadable = checkReadable(path))
+        return *unreadable;
+
+    // By name: the extension picks formats without a signature (TGA), the content the others,
+    // so a picture under the wrong extension is still recognised.
+    QImageReader reader(path);
+    reader.setAutoTransform(options.autoOrient);
+    if (!reader.canRead())
+        return readFailure(reader);
+    const QSize size = reader.size();
+    if (size.isValid() && bytesFor(size) > MemoryLimitBytes)
+        return tooLarge(size, bytesFor(size));
+
+    if (reader.supportsAnimation() && reader.imageCount() != 1)
+        return readFrames(reader);
+
+    QImage image;
+    if (!reader.read(&image))
+        return readFailure(reader);
+    return Picture::still(forDisplay(std::move(image)));
+}
+
+QStringList readableExtensions()
+{
+    QStringList extensions;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        extensions.append(QString::fromLatin1(format).toLower());
+    extensions.removeDuplicates();
+    extensions.sort();
+    return extensions;
+}
+
+Status saveAsBitmap(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return ImageErrors::invalidPicture(QStringLiteral("no picture to save"), Source);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    // A plain 24-bit bitmap, as the older platform saved; transparent parts come out white.
+    QImage out(image.size(), QImage::Format_RGB888);
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        painter.drawImage(0, 0, image);
+    }
+    if (!writer.write(out))
+        return AppError{ImageErrors::PathFileAccess, Source, writer.errorString()};
+    const FileError error = writeFileAtomically(path, buffer.data());
+    if (error.failed())
+        return ImageErrors::fromErrno(error.code, Source);
+    return {};
+}
+
+} // namespace PictureDecoder
+
+PictureLoader::PictureLoader(QObject* parent) : QObject(parent)
+{
+    m_watcher = new QFutureWatcher<Outcome>(this);
+    connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] {
+        const QFuture<Outcome> future = m_watcher->future();
+        if (!m_done || !future.isFinished() || future.resultCount() == 0)
+            return;
+        const Outcome outcome = future.result();
+        if (outcome->ticket != m_ticket)
+            return; // the answer to a load that was replaced
+        Done done = std::move(m_done);
+        m_done = nullptr;
+        emit busyChanged(false);
+        done(std::move(outcome->result));
+    });
+}
+
+PictureLoader::~PictureLoader()
+{
+    // The running decode keeps its own promise and ends on its own; nobody hears of it.
+    m_watcher->disconnect(this);
+}
+
+void PictureLoader::load(const QString& path, const PictureDecoder::Options& options, Done done)
+{
+    const bool wasBusy = busy();
+    const int ticket = ++m_ticket;
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    m_done = std::move(done);
+    m_watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path, options, ticket] {
+        promise->start();
+        promise->addResult(std::make_shared<Decoded>(Decoded{ticket, PictureDecoder::decode(path, options)}));
+        promise->finish();
+    });
+    if (!wasBusy)
+        emit busyChanged(true);
+}
+
+void PictureLoader::cancel()
+{
+    if (!busy())
+        return;
+    ++m_ticket;
+    m_done = nullptr;
+    emit busyChanged(false);
+}
+
+bool PictureLoader::busy() const
+{
+    return m_done != nullptr;
+}

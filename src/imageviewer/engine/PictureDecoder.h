@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A decoded picture: one frame, or the frames of an animation with their delays.
+struct Picture
+{
+    QList<QImage> frames;
+    QList<int> delays; // milliseconds each frame stays up
+    int loopCount = 0; // plays of an animation after the first; −1 for ever
+
+    bool isNull() const { return frames.isEmpty() || frames.first().isNull(); }
+    bool animated() const { return frames.size() > 1; }
+    QSize size() const { return isNull() ? QSize() : frames.first().size(); }
+    const QImage& image() const { return frames.first(); }
+
+    static Picture still(const QImage& image);
+};
+
+// Reads pictures with Qt's image plugins, refusing what would need more memory than
+// `MemoryLimitBytes` decoded rather than taking the machine down.
+namespace PictureDecoder {
+
+inline constexpr qint64 MemoryLimitBytes = qint64(1) << 30;
+
+struct Options
+{
+    bool autoOrient = true; // turn the picture as its EXIF orientation says
+};
+
+// Decodes the whole file; errors carry the viewer's numbers (ImageErrors).
+Result<Picture> decode(const QString& path, const Options& options);
+
+// The lower-case file name extensions of every format the plugins read ("bmp", "gif", ...).
+QStringList readableExtensions();
+
+// Writes `image` as a BMP file through a temporary file renamed over `path`.
+Status saveAsBitmap(const QImage& image, const QString& path);
+
+} // namespace PictureDecoder
+
+// Decodes pictures on a worker thread and hands the result back on the thread that asked.
+// Only the latest request is answered: a newer load, cancel() or the loader's end forgets the
+// older ones, whose decoding finishes unseen.
+class PictureLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(Result<Picture>)>;
+
+    explicit PictureLoader(QObject* parent = nullptr);
+    ~PictureLoader() override;
+
+    void load(const QString& path, const PictureDecoder::Options& options, Done done);
+    void cancel();
+    bool busy() const;
+
+signals:
+    void busyChanged(bool busy);
+
+private:
+    struct Decoded
+    {
+        int ticket;
+        Result<Picture> result;
+    };
+    using Outcome = std::shared_ptr<Decoded>;
+    QFutureWatcher<Outcome>* m_watcher = nullptr;
+    Done m_done;
+    int m_ticket = 0;
+};
