@@ -77,9 +77,11 @@ void ImageArea::paintEvent(QPaintEvent* event)
             painter.drawImage(exposed.topLeft(), m_scaled, exposed);
         } else {
             // Enlarged: only the part on screen, taken from the matching part of the picture, so a
-            // huge zoom costs no more than the window's size.
+            // huge zoom costs no more than the window's size. Smooth up to three times; beyond
+            // that the pixels themselves are what the user zooms in to see.
             const double sx = double(image.width()) / qMax(1, width());
             const double sy = double(image.height()) / qMax(1, height());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 1.0 / 3 && sy > 1.0 / 3);
             const QRectF source(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy);
             painter.drawImage(QRectF(exposed), image, source);
         }

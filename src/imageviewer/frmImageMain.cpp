@@ -237,6 +237,14 @@ bool frmImageMain::setFramePixels(int width, int height)
         outer->resize(qMax(1, width - extra.width()), qMax(1, height - extra.height()));
     } else {
         outer->resize(qMax(1, width), qMax(1, height));
+        // A window grown past the main window's edge moves back into view where it fits.
+        if (const QWidget* room = outer->parentWidget()) {
+            const QRect g = outer->geometry();
+            const QPoint inside(g.right() >= room->width() ? qMax(0, room->width() - g.width()) : g.x(),
+                                g.bottom() >= room->height() ? qMax(0, room->height() - g.height()) : g.y());
+            if (inside != g.topLeft())
+                outer->move(inside);
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <sys/mount.h>
@@ -465,26 +466,62 @@ private slots:
         QCOMPARE(FileOperations::moveFile(source, target).error().number, ImageErrors::FileNotFound);
     }
 
+    // Deleted files go to the user's trash with a note of where they came from.
     void deleteGoesToTheTrash()
     {
-        const QString home = path(QStringLiteral("data"));
-        QVERIFY(QDir().mkpath(home));
+        const QString home = path(QStringLiteral("data")); // made by the trash when missing
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(home));
         const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", old); });
-        const QString file = path(QStringLiteral("bin.png"));
-        QVERIFY(writeFile(file, "b"));
-        const Result<bool> trashed = FileOperations::moveToTrash(file);
-        QVERIFY(trashed);
-        QVERIFY(*trashed);
-        QVERIFY(!QFile::exists(file));
-        QCOMPARE(readFile(home + QStringLiteral("/Trash/files/bin.png")), QByteArray("b"));
-        QVERIFY(QFile::exists(home + QStringLiteral("/Trash/info/bin.png.trashinfo")));
+        const QString file = path(QStringLiteral("my picture.png"));
+        for (const char* contents : {"first", "second"}) {
+            QVERIFY(writeFile(file, contents));
+            const Result<bool> trashed = FileOperations::moveToTrash(file);
+            QVERIFY(trashed && *trashed);
+            QVERIFY(!QFile::exists(file));
+        }
+        QCOMPARE(readFile(home + QStringLiteral("/Trash/files/my picture.png")), QByteArray("first"));
+        QCOMPARE(readFile(home + QStringLiteral("/Trash/files/my picture.2.png")), QByteArray("second"));
+        const QStringList info = QString::fromUtf8(readFile(home + QStringLiteral("/Trash/info/my picture.png.trashinfo")))
+                                     .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(info.size(), 3);
+        QCOMPARE(info.at(0), QStringLiteral("[Trash Info]"));
+        QCOMPARE(info.at(1), QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")));
+        QVERIFY(info.at(1).contains(QStringLiteral("my%20picture.png")));
+        const QDateTime deleted = QDateTime::fromString(info.at(2).mid(13), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        QVERIFY(info.at(2).startsWith(QStringLiteral("DeletionDate=")));
+        QVERIFY(qAbs(deleted.secsTo(QDateTime::currentDateTime())) < 60);
 
         QCOMPARE(FileOperations::moveToTrash(file).error().number, ImageErrors::FileNotFound);
         QVERIFY(writeFile(file, "c"));
         QVERIFY(FileOperations::deletePermanently(file));
         QVERIFY(!QFile::exists(file));
+        // Nothing lands in the current folder, whatever happens.
+        QVERIFY(!QDir(QDir::currentPath()).exists(QStringLiteral("files/my picture.png")));
+    }
+
+    // On another file system the trash is the one at its top; where none can be made, the file stays.
+    void trashOnAnotherFileSystem()
+    {
+        const QString top = path(QStringLiteral("other-fs"));
+        QVERIFY(QDir().mkpath(top));
+        if (::mount("none", QFile::encodeName(top).constData(), "ramfs", 0, nullptr) != 0)
+            QSKIP("cannot mount a ramfs here (needs the right to mount)");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(top).constData(), MNT_DETACH); });
+        QVERIFY(QDir().mkpath(top + QStringLiteral("/pictures")));
+        const QString file = top + QStringLiteral("/pictures/p.png");
+        QVERIFY(writeFile(file, "p"));
+        const QString trash = top + QStringLiteral("/.Trash-") + QString::number(::getuid());
+        QVERIFY(writeFile(trash, "in the way")); // not a folder: no trash here
+        const Result<bool> none = FileOperations::moveToTrash(file);
+        QVERIFY(none && !*none);
+        QCOMPARE(readFile(file), QByteArray("p"));
+
+        QVERIFY(QFile::remove(trash));
+        const Result<bool> trashed = FileOperations::moveToTrash(file);
+        QVERIFY(trashed && *trashed);
+        QCOMPARE(readFile(trash + QStringLiteral("/files/p.png")), QByteArray("p"));
+        QVERIFY(readFile(trash + QStringLiteral("/info/p.png.trashinfo")).contains("\nPath=pictures/p.png\n"));
     }
 
     void fileDetails()

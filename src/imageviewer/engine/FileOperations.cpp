@@ -2,6 +2,7 @@
 
 #include "imageviewer/engine/FileAttributes.h"
 #include "imageviewer/engine/ImageErrors.h"
+#include "imageviewer/engine/Trash.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,15 +195,10 @@ Status moveFile(const QString& from, const QString& to)
 
 Result<bool> moveToTrash(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0)
-        return failure(errno);
-    // Without the right to remove the file from its folder nothing can delete it, trash or not.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return failure(errno);
-    return QFile::moveToTrash(path);
+    const Result<std::optional<Trash::Trashed>> trashed = Trash::moveToTrash(path);
+    if (!trashed)
+        return trashed.error();
+    return trashed->has_value();
 }
 
 Status deletePermanently(const QString& path)
