@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestWorld.h"
+#include "WhenModal.h"
 
 #include "editor/DocumentCommands.h"
 #include "editor/frmDocument.h"
@@ -15,10 +16,8 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 // The suite started in a world of its own with the editor and the image viewer installed; the
@@ -87,22 +86,6 @@ public:
             ui().answerMessage(UiServices::Answer::Ok);
         trigger(QStringLiteral("mnuOpen"));
         QTRY_VERIFY(!viewer()->loading());
-    }
-
-    // Runs `action` when the next modal dialog of type T is up.
-    template <typename T>
-    void whenModal(QObject* context, std::function<void(T*)> action)
-    {
-        auto* poll = new QTimer(context);
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, context, [poll, action] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(dialog);
-            }
-        });
-        poll->start();
     }
 
 private:

@@ -131,7 +131,7 @@ private slots:
     {
         setAreaPixels(400, 300);
         f.trigger(QStringLiteral("mnuPan"));
-        f.whenModal<frmScale>(this, [&](frmScale* dialog) {
+        whenModal<frmScale>(this, [&](frmScale* dialog) {
             child<QComboBox>(dialog, QStringLiteral("cboType"))->setCurrentText(QStringLiteral("inches"));
             type(dialog, QStringLiteral("txtWidth"), QStringLiteral("2"));
             type(dialog, QStringLiteral("txtHeight"), QStringLiteral("1.5"));
@@ -151,7 +151,7 @@ private slots:
     void applyStopsAtABadNumber()
     {
         setAreaPixels(400, 300);
-        f.whenModal<frmScale>(this, [&](frmScale* dialog) {
+        whenModal<frmScale>(this, [&](frmScale* dialog) {
             type(dialog, QStringLiteral("txtWidth"), QStringLiteral("200"));
             type(dialog, QStringLiteral("txtHeight"), QStringLiteral("."));
             child<QPushButton>(dialog, QStringLiteral("cmdOk"))->click();
@@ -297,7 +297,7 @@ private slots:
     void openedFromTheViewer()
     {
         bool shown = false;
-        f.whenModal<frmFileOperations>(this, [&](frmFileOperations* dialog) {
+        whenModal<frmFileOperations>(this, [&](frmFileOperations* dialog) {
             shown = true;
             child<QPushButton>(dialog, QStringLiteral("cmdClose"))->click();
         });

@@ -542,7 +542,7 @@ private slots:
     void aboutBox()
     {
         QString version;
-        f.whenModal<frmImageAbout>(this, [&](frmImageAbout* about) {
+        whenModal<frmImageAbout>(this, [&](frmImageAbout* about) {
             QCOMPARE(about->windowTitle(), QStringLiteral("About-Nubo ImageViewer"));
             version = about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
             about->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
