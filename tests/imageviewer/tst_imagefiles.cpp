@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(picture->delays.size(), picture->frames.size());
     }
 
+    // The fast JPEG path gives the picture the general reader gives, turned the same way.
+    void jpegAsTheGeneralReaderReadsIt_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"exif/Landscape_1.jpg", "exif/Landscape_6.jpg", "exif/Landscape_7.jpg",
+                                 "other/video-005.gray.jpeg", "other/video-001.progressive.truncated.jpeg",
+                                 "other/video-001.cmyk.jpeg", "exif/Landscape_3.jpg"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+
+    void jpegAsTheGeneralReaderReadsIt()
+    {
+        QFETCH(QString, file);
+        const Result<Picture> ours = PictureDecoder::decode(data(file), {});
+        QVERIFY(ours);
+        QImageReader reader(data(file));
+        reader.setAutoTransform(true);
+        const QImage general = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(ours->image().size(), general.size());
+        int worst = 0;
+        for (int y = 0; y < general.height(); ++y)
+            for (int x = 0; x < general.width(); ++x) {
+                const QRgb a = ours->image().pixel(x, y);
+                const QRgb b = general.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
+
     void wrongExtensionStillReads()
     {
         QVERIFY(QFile::copy(data(QStringLiteral("pngsuite/basn2c08.png")), path(QStringLiteral("png.jpg"))));

@@ -61,6 +61,19 @@ AppError invalidPicture(const QString& decoderText, const QString& source)
     return AppError{InvalidPicture, source.isEmpty() ? defaultSource() : source, description};
 }
 
+AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& source)
+{
+    const auto megabytes = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
+    QString what = QStringLiteral("The picture");
+    if (size.isValid())
+        what += QStringLiteral(" is ") + QString::number(size.width()) + QStringLiteral(" × ") +
+                QString::number(size.height()) + QStringLiteral(" pixels and");
+    return AppError{OutOfMemory, source.isEmpty() ? defaultSource() : source,
+                    what + QStringLiteral(" would need ") + megabytes(bytes) +
+                        QStringLiteral(" MB of memory to show; pictures needing up to ") + megabytes(limitBytes) +
+                        QStringLiteral(" MB are shown.")};
+}
+
 Report report(const AppError& error)
 {
     using I = Report::Icon;

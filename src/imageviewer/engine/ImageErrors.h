@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QSize>
 #include <QString>
 
 // The error numbers of the image viewer and the report each of them gets. The numbers are those of
@@ -31,6 +32,9 @@ enum Number : qint64 {
 AppError fromErrno(int err, const QString& source = {});
 // A file the decoder does not accept, with the decoder's own words.
 AppError invalidPicture(const QString& decoderText, const QString& source = {});
+
+// A picture that would need more than `limitBytes` of memory decoded.
+AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& source = {});
 
 // What ReportImageError shows for an error: nothing (none, cancelled), or a box.
 struct Report

@@ -1,6 +1,7 @@
 #include "imageviewer/engine/PictureDecoder.h"
 
 #include "imageviewer/engine/ImageErrors.h"
+#include "imageviewer/engine/JpegDecoder.h"
 #include "platform/AtomicFile.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTransform>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,19 +39,6 @@ const QString Source = QStringLiteral("VelmoraV2.PictureDecoder");
 // An animation whose frames outnumber this is shown up to here; nothing real comes close.
 constexpr int MaxFrames = 5000;
 
-AppError tooLarge(QSize size, qint64 bytes)
-{
-    const qint64 megabytes = (bytes + (1 << 20) - 1) >> 20;
-    QString what = QStringLiteral("The picture");
-    if (size.isValid())
-        what += QStringLiteral(" is ") + QString::number(size.width()) + QStringLiteral(" × ") +
-                QString::number(size.height()) + QStringLiteral(" pixels and");
-    return AppError{ImageErrors::OutOfMemory, Source,
-                    what + QStringLiteral(" would need ") + QString::number(megabytes) +
-                        QStringLiteral(" MB of memory to show; pictures needing up to ") +
-                        QString::number(MemoryLimitBytes >> 20) + QStringLiteral(" MB are shown.")};
-}
-
 qint64 bytesFor(QSize size)
 {
     return qint64(size.width()) * qint64(size.height()) * 4;
@@ -66,6 +55,20 @@ QImage forDisplay(QImage image)
         image.convertTo(QImage::Format_RGB32);
     }
     return image;
+}
+
+// As the EXIF orientation says (the order of Qt's own readers: mirror and flip, then turn).
+QImage turned(const QImage& image, QImageIOHandler::Transformations how)
+{
+    if (how == QImageIOHandler::TransformationNone)
+        return image;
+    if (how == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    QImage result = image.mirrored(how.testFlag(QImageIOHandler::TransformationMirror),
+                                   how.testFlag(QImageIOHandler::TransformationFlip));
+    if (how.testFlag(QImageIOHandler::TransformationRotate90))
+        result = result.transformed(QTransform().rotate(90));
+    return result;
 }
 
 void raiseAllocationLimit()
@@ -91,7 +94,7 @@ Result<Picture> readFrames(QImageReader& reader)
         }
         total += bytesFor(frame.size());
         if (total > MemoryLimitBytes)
-            return tooLarge(frame.size(), total);
+            return ImageErrors::tooLarge(frame.size(), total, MemoryLimitBytes, Source);
         picture.frames.append(forDisplay(std::move(frame)));
         picture.delays.append(qMax(reader.nextImageDelay(), 20));
         if (!reader.canRead())
@@ -133,6 +136,14 @@ Result<Picture> decode(const QString& path, const Options& options)
     if (std::optional<AppError> unreadable = checkReadable(path))
         return *unreadable;
 
+    if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, MemoryLimitBytes)) {
+        if (!*jpeg)
+            return jpeg->error();
+        if (!options.autoOrient)
+            return Picture::still(**jpeg);
+        return Picture::still(turned(**jpeg, QImageReader(path).transformation()));
+    }
+
     // By name: the extension picks formats without a signature (TGA), the content the others,
     // so a picture under the wrong extension is still recognised.
     QImageReader reader(path);
@@ -141,7 +152,7 @@ Result<Picture> decode(const QString& path, const Options& options)
         return readFailure(reader);
     const QSize size = reader.size();
     if (size.isValid() && bytesFor(size) > MemoryLimitBytes)
-        return tooLarge(size, bytesFor(size));
+        return ImageErrors::tooLarge(size, bytesFor(size), MemoryLimitBytes, Source);
 
     if (reader.supportsAnimation() && reader.imageCount() != 1)
         return readFrames(reader);
