@@ -143,9 +143,9 @@ void frmImageMain::Paste()
 {
     // The clipboard may hold no picture at all (text, nothing); the area then holds none either.
     QImage image;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasImage())
-        image = qvariant_cast<QImage>(data->imageData());
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (clipboard && clipboard->hasImage())
+        image = qvariant_cast<QImage>(clipboard->imageData());
     if (!image.isNull())
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                               : QImage::Format_RGB32);

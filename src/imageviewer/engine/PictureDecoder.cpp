@@ -73,14 +73,14 @@ QImage turned(const QImage& image, QImageIOHandler::Transformations how)
 
 void raiseAllocationLimit()
 {
-    // The readers' own guard (256 MB by default) would refuse pictures our limit allows.
+    // The readers' own guard (128 MB in Qt 6.4) would refuse pictures our limit allows.
     static std::once_flag once;
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(MemoryLimitBytes >> 20)); });
 }
 
 AppError readFailure(const QImageReader& reader);
 
-Result<Picture> readFrames(QImageReader& reader)
+Result<Picture> readFrames(QImageReader& reader, qint64 limit)
 {
     Picture picture;
     qint64 total = 0;
@@ -93,8 +93,8 @@ Result<Picture> readFrames(QImageReader& reader)
             break; // a damaged later frame ends the animation where it breaks
         }
         total += bytesFor(frame.size());
-        if (total > MemoryLimitBytes)
-            return ImageErrors::tooLarge(frame.size(), total, MemoryLimitBytes, Source);
+        if (total > limit)
+            return ImageErrors::tooLarge(frame.size(), total, limit, Source);
         picture.frames.append(forDisplay(std::move(frame)));
         picture.delays.append(qMax(reader.nextImageDelay(), 20));
         if (!reader.canRead())
@@ -136,7 +136,7 @@ Result<Picture> decode(const QString& path, const Options& options)
     if (std::optional<AppError> unreadable = checkReadable(path))
         return *unreadable;
 
-    if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, MemoryLimitBytes)) {
+    if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, options.memoryLimitBytes)) {
         if (!*jpeg)
             return jpeg->error();
         if (!options.autoOrient)
@@ -151,11 +151,11 @@ Result<Picture> decode(const QString& path, const Options& options)
     if (!reader.canRead())
         return readFailure(reader);
     const QSize size = reader.size();
-    if (size.isValid() && bytesFor(size) > MemoryLimitBytes)
-        return ImageErrors::tooLarge(size, bytesFor(size), MemoryLimitBytes, Source);
+    if (size.isValid() && bytesFor(size) > options.memoryLimitBytes)
+        return ImageErrors::tooLarge(size, bytesFor(size), options.memoryLimitBytes, Source);
 
     if (reader.supportsAnimation() && reader.imageCount() != 1)
-        return readFrames(reader);
+        return readFrames(reader, options.memoryLimitBytes);
 
     QImage image;
     if (!reader.read(&image))
@@ -189,9 +189,10 @@ Status saveAsBitmap(const QImage& image, const QString& path)
     }
     if (!writer.write(out))
         return AppError{ImageErrors::PathFileAccess, Source, writer.errorString()};
-    const FileError error = writeFileAtomically(path, buffer.data());
-    if (error.failed())
-        return ImageErrors::fromErrno(error.code, Source);
+    // The platform's save reports errno values; the viewer's table has numbers of its own.
+    const Status saved = writeFileAtomically(path, buffer.data());
+    if (!saved)
+        return ImageErrors::fromErrno(int(saved.error().number), Source);
     return {};
 }
 

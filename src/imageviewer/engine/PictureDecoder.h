@@ -36,6 +36,7 @@ inline constexpr qint64 MemoryLimitBytes = qint64(1) << 30;
 struct Options
 {
     bool autoOrient = true; // turn the picture as its EXIF orientation says
+    qint64 memoryLimitBytes = MemoryLimitBytes;
 };
 
 // Decodes the whole file; errors carry the viewer's numbers (ImageErrors).
