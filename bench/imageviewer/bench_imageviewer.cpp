@@ -31,8 +31,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <vector>
 
@@ -217,8 +217,8 @@ int main(int argc, char** argv)
         << " runs, load average " << load[0] << ":" << Qt::endl;
     out << "                                          wall ms   × convert   CPU ms   × convert" << Qt::endl;
     auto row = [&](const char* what, double wall, double cpu) {
-        out << what << qSetFieldWidth(10) << qRound(wall) << qRound(100 * wall / convertMs) / 100.0
-            << qRound(cpu) << qRound(100 * cpu / convertCpu) / 100.0 << qSetFieldWidth(0) << Qt::endl;
+        out << what << qSetFieldWidth(10) << qRound(wall) << qRound(100 * wall / convertMs) / 100.0 << qRound(cpu)
+            << qRound(100 * cpu / convertCpu) / 100.0 << qSetFieldWidth(0) << Qt::endl;
     };
     row("  ImageMagick convert FILE null:       ", convertMs, convertCpu);
     row("  viewer, Open to picture on screen    ", median(openWall), median(openCpu));

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Pictures, named by the extension the first byte picks, so formats without a signature get tried too.
     static const char* const extensions[] = {"jpg", "png", "gif", "bmp", "ico", "tga", "tif", "webp"};
-    const QString path = scratch->filePath(QStringLiteral("input.") +
-                                           QLatin1String(extensions[size ? data[0] % 8 : 0]));
+    const QString path =
+        scratch->filePath(QStringLiteral("input.") + QLatin1String(extensions[size ? data[0] % 8 : 0]));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
         return 0;

@@ -103,7 +103,8 @@ void ImageArea::mouseMoveEvent(QMouseEvent* event)
 void ImageArea::mouseReleaseEvent(QMouseEvent* event)
 {
     emit released();
-    const bool click = m_pressedInside && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_pressedInside && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressedInside = false;
     if (click)
         emit clicked();

@@ -116,9 +116,11 @@ void frmFileOperations::GetFileInfo()
         return;
     }
     // Boxes of bits that are set get ticked; the others keep what they show.
-    const QList<QPair<QCheckBox*, quint32>> boxes = {
-        {chkReadOnly, Attr::ReadOnly}, {chkArchive, Attr::Archive}, {chkSystem, Attr::System},
-        {chkHidden, Attr::Hidden},     {chkTemporary, Attr::Temporary}};
+    const QList<QPair<QCheckBox*, quint32>> boxes = {{chkReadOnly, Attr::ReadOnly},
+                                                     {chkArchive, Attr::Archive},
+                                                     {chkSystem, Attr::System},
+                                                     {chkHidden, Attr::Hidden},
+                                                     {chkTemporary, Attr::Temporary}};
     for (const auto& [check, bit] : boxes)
         if (*attributes & bit)
             check->setChecked(true);
@@ -145,7 +147,7 @@ void frmFileOperations::GetTextAttributes()
 void frmFileOperations::ToggleEnabled(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{cmdApply, cmdDelete, cmdCopy, cmdMove, chkReadOnly,
-                                                           chkHidden, chkNormal, chkArchive, chkSystem, chkTemporary})
+                                                            chkHidden, chkNormal, chkArchive, chkSystem, chkTemporary})
         control->setEnabled(enabled);
 }
 
@@ -216,8 +218,8 @@ void frmFileOperations::deleteFile()
         return;
     }
     if (*trashed) {
-        ui().message(this, tr("The file was moved to the Trash, from where it can be restored."), B::Ok,
-                     I::Information, tr("Delete File"));
+        ui().message(this, tr("The file was moved to the Trash, from where it can be restored."), B::Ok, I::Information,
+                     tr("Delete File"));
     } else {
         if (ui().message(this,
                          tr("There is no Trash for this file's location, so it cannot be kept for restoring. "
@@ -266,7 +268,8 @@ void frmFileOperations::copyOrMove(bool move)
     if (!chosen || chosen->isEmpty())
         return;
     m_viewer.setCurrentFile(*chosen);
-    const Status done = move ? FileOperations::moveFile(FileNameStr, *chosen) : FileOperations::copyFile(FileNameStr, *chosen);
+    const Status done =
+        move ? FileOperations::moveFile(FileNameStr, *chosen) : FileOperations::copyFile(FileNameStr, *chosen);
     if (!done) {
         modImageMain::ReportImageError(done.error(), this);
         return;

@@ -41,8 +41,7 @@ int toPixels(double twips, double tpp)
 
 } // namespace
 
-frmImageMain::frmImageMain(QWidget* parent)
-    : QWidget(parent), m_model(modImageMain::state(), *this)
+frmImageMain::frmImageMain(QWidget* parent) : QWidget(parent), m_model(modImageMain::state(), *this)
 {
     initImageViewerResources();
     setObjectName(QStringLiteral("frmImageMain"));
@@ -298,8 +297,8 @@ bool frmImageMain::event(QEvent* event)
             m_watchedFrame->installEventFilter(this);
         break;
     case QEvent::ShortcutOverride:
-        // The main window has the same keys for its own commands; inside the viewer they are ours.
-        if (actionForKey(static_cast<QKeyEvent*>(event))) {
+        // The main window has the same keys for its own commands and menus; inside the viewer they are ours.
+        if (actionForKey(static_cast<QKeyEvent*>(event)) || menuForKey(static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -322,6 +321,14 @@ void frmImageMain::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (QAction* menu = menuForKey(event)) {
+        if (menu->menu())
+            m_menuBar->setActiveAction(menu);
+        else
+            menu->trigger();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -331,6 +338,15 @@ QAction* frmImageMain::actionForKey(const QKeyEvent* event) const
     for (QAction* action : m_actions)
         if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
             return action;
+    return nullptr;
+}
+
+QAction* frmImageMain::menuForKey(const QKeyEvent* event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* menu : m_menuBar->actions())
+        if (menu->isVisible() && QKeySequence::mnemonic(menu->text()) == pressed)
+            return menu;
     return nullptr;
 }
 

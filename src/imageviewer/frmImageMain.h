@@ -90,6 +90,8 @@ private:
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                         std::function<void()> command);
     QAction* actionForKey(const QKeyEvent* event) const;
+    // The entry of the viewer's own menu bar whose access key (Alt and a letter) was pressed.
+    QAction* menuForKey(const QKeyEvent* event) const;
     void layoutBars();
     void run(const std::function<void()>& command);
     void square(bool fromWidth);

@@ -111,9 +111,8 @@ void frmImageMain::Print()
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QPainter painter;
     if (!painter.begin(&printer)) {
-        modImageMain::ReportImageError(AppError{482, QStringLiteral("VelmoraV2.frmImageMain"),
-                                                QStringLiteral("Printer error")},
-                                       this);
+        modImageMain::ReportImageError(
+            AppError{482, QStringLiteral("VelmoraV2.frmImageMain"), QStringLiteral("Printer error")}, this);
         return;
     }
     // Natural size: each pixel as large on paper as on this screen, from the page's top left.
@@ -147,8 +146,8 @@ void frmImageMain::Paste()
     if (clipboard && clipboard->hasImage())
         image = qvariant_cast<QImage>(clipboard->imageData());
     if (!image.isNull())
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+        image =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     Image1->setPicture(Picture::still(image));
     m_pictureFile.clear();
     m_model.picturePasted(image.size());

@@ -95,7 +95,8 @@ void frmImageMain::buildMenus()
     checkable(QStringLiteral("mnuExifOrientation"), true);
 
     QMenu* size = menu(QStringLiteral("mnuSize"), tr("&Size"));
-    addCommand(size, QStringLiteral("mnuZoomIn"), tr("Zoom &In"), QStringLiteral("Ctrl+Z"), [this] { m_model.zoomIn(); });
+    addCommand(size, QStringLiteral("mnuZoomIn"), tr("Zoom &In"), QStringLiteral("Ctrl+Z"),
+               [this] { m_model.zoomIn(); });
     addCommand(size, QStringLiteral("mnuZoomOut"), tr("Zoom &Out"), QStringLiteral("Ctrl+X"),
                [this] { m_model.zoomOut(); });
     addCommand(size, QStringLiteral("mnuOriginalSize"), tr("&Original Size"), QStringLiteral("Ctrl+N"),
@@ -143,7 +144,8 @@ void frmImageMain::buildWindowMenu(QMenu* window)
     addCommand(window, QStringLiteral("mnuCascade"), tr("&Cascade"), {}, [] { mMain::WindowCascade(); });
     addCommand(window, QStringLiteral("mnuTileHorizontal"), tr("Tile &Horizontal"), {},
                [] { mMain::WindowTileHorizontal(); });
-    addCommand(window, QStringLiteral("mnuTileVertical"), tr("Tile &Vertical"), {}, [] { mMain::WindowTileVertical(); });
+    addCommand(window, QStringLiteral("mnuTileVertical"), tr("Tile &Vertical"), {},
+               [] { mMain::WindowTileVertical(); });
     addCommand(window, QStringLiteral("mnuArrangeIcons"), tr("Arrange &Icons"), {},
                [] { mMain::WindowArrangeIcons(); });
     // The list of open windows is read each time the menu opens.
@@ -229,7 +231,8 @@ void frmImageMain::buildSizeBar()
     Combo1->setCurrentIndex(-1);
     Combo1->installEventFilter(this);
     // Every choice counts, the same entry again included.
-    connect(Combo1, &QComboBox::activated, this, [this](int index) { run([this, index] { m_model.zoomSelected(index); }); });
+    connect(Combo1, &QComboBox::activated, this,
+            [this](int index) { run([this, index] { m_model.zoomSelected(index); }); });
     m_percent = new QLabel(QStringLiteral("%"), Picture1);
     lblImageSize = new QLabel(tr("Image Size: 0 × 0 px"), Picture1);
     lblImageSize->setObjectName(QStringLiteral("lblImageSize"));

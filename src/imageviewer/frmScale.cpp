@@ -137,7 +137,8 @@ void frmScale::boxChanged(bool width)
     if (!number)
         return;
     const ImageViewerModel& model = m_viewer.model();
-    AspectRatio = width ? double(model.height()) / double(model.width()) : double(model.width()) / double(model.height());
+    AspectRatio =
+        width ? double(model.height()) / double(model.width()) : double(model.width()) / double(model.height());
     Updating = true;
     other->setText(ImageUnits::doubleText(*number * AspectRatio));
     Updating = false;

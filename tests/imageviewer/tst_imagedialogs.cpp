@@ -22,8 +22,7 @@ class tst_ImageDialogs : public QObject
     ViewerFixture f;
     QString m_trash;
 
-    template <typename T>
-    static T* child(QWidget* parent, const QString& name)
+    template <typename T> static T* child(QWidget* parent, const QString& name)
     {
         T* found = parent->findChild<T*>(name);
         if (!found)
@@ -70,8 +69,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Scale Image"));
         QCOMPARE(label(&dialog, QStringLiteral("lblSize")), QStringLiteral("Original Size: 400 × 300 pixels"));
         const QString dpi = ImageUnits::singleText(1440 / f.tpp());
-        QCOMPARE(label(&dialog, QStringLiteral("lblRes")),
-                 QStringLiteral("Resolution: ") + dpi + QStringLiteral(" × ") + dpi + QStringLiteral(" pixels per inch"));
+        QCOMPARE(label(&dialog, QStringLiteral("lblRes")), QStringLiteral("Resolution: ") + dpi +
+                                                               QStringLiteral(" × ") + dpi +
+                                                               QStringLiteral(" pixels per inch"));
         QCOMPARE(child<QComboBox>(&dialog, QStringLiteral("cboType"))->currentText(), QStringLiteral("pixels"));
         QCOMPARE(text(&dialog, QStringLiteral("txtWidth")), QStringLiteral("400"));
         QCOMPARE(text(&dialog, QStringLiteral("txtHeight")), QStringLiteral("300"));
@@ -84,10 +84,18 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("inches") << "inches" << "1" << "0.5";
-        QTest::newRow("cm") << "cm" << "2.54" << "1.27";
-        QTest::newRow("mm") << "mm" << "25.4" << "12.7";
-        QTest::newRow("points") << "points" << "72" << "36";
+        QTest::newRow("inches") << "inches"
+                                << "1"
+                                << "0.5";
+        QTest::newRow("cm") << "cm"
+                            << "2.54"
+                            << "1.27";
+        QTest::newRow("mm") << "mm"
+                            << "25.4"
+                            << "12.7";
+        QTest::newRow("points") << "points"
+                                << "72"
+                                << "36";
     }
 
     void scaleUnits()

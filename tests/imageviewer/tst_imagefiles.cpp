@@ -54,8 +54,10 @@ QByteArray readFile(const QString& path)
 // The mean difference of two pictures per channel (0-255), compared at a small common size.
 double difference(const QImage& a, const QImage& b)
 {
-    const QImage x = a.scaled(36, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.scaled(36, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage x =
+        a.scaled(36, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage y =
+        b.scaled(36, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     double sum = 0;
     for (int row = 0; row < x.height(); ++row)
         for (int column = 0; column < x.width(); ++column) {
@@ -125,16 +127,16 @@ private slots:
         // The bomb claims 65535 × 65535 pixels inside a 16 × 16 icon: read at its stated icon size.
         QTest::newRow("decompression bomb icon") << "other/decompression_bomb.ico" << QSize(16, 16) << 1;
         QTest::newRow("cursor") << "other/deerstalker.cur" << QSize(32, 32) << 1;
-        QTest::newRow("targa without a signature, by its extension") << "other/200x32_rgba_tl_raw.tga"
-                                                                     << QSize(200, 32) << 1;
+        QTest::newRow("targa without a signature, by its extension")
+            << "other/200x32_rgba_tl_raw.tga" << QSize(200, 32) << 1;
         QTest::newRow("run-length targa the plugin does not read") << "other/200x32_rgba_tl_rle.tga" << QSize() << 0;
         QTest::newRow("tiff") << "other/small.tiff" << QSize(90, 60) << 1;
         QTest::newRow("webp") << "other/small.webp" << QSize(90, 60) << 1;
         QTest::newRow("lossless webp") << "other/small-lossless.webp" << QSize(90, 60) << 1;
         QTest::newRow("animated gif") << "other/any-disposal.gif" << QSize(32, 32) << 5;
         QTest::newRow("cmyk jpeg") << "other/video-001.cmyk.jpeg" << QSize(150, 103) << 1;
-        QTest::newRow("truncated progressive jpeg") << "other/video-001.progressive.truncated.jpeg"
-                                                    << QSize(150, 103) << 1;
+        QTest::newRow("truncated progressive jpeg")
+            << "other/video-001.progressive.truncated.jpeg" << QSize(150, 103) << 1;
         QTest::newRow("broken zlib stream") << "other/invalid-zlib.png" << QSize() << 0;
     }
 
@@ -159,9 +161,9 @@ private slots:
     void jpegAsTheGeneralReaderReadsIt_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* file : {"exif/Landscape_1.jpg", "exif/Landscape_6.jpg", "exif/Landscape_7.jpg",
-                                 "other/video-005.gray.jpeg", "other/video-001.progressive.truncated.jpeg",
-                                 "other/video-001.cmyk.jpeg", "exif/Landscape_3.jpg"})
+        for (const char* file :
+             {"exif/Landscape_1.jpg", "exif/Landscape_6.jpg", "exif/Landscape_7.jpg", "other/video-005.gray.jpeg",
+              "other/video-001.progressive.truncated.jpeg", "other/video-001.cmyk.jpeg", "exif/Landscape_3.jpg"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
 
@@ -385,7 +387,8 @@ private slots:
         QCOMPARE(rewritten.size(), 24);
         QCOMPARE(rewritten.right(8), QByteArray::fromHex("0102030405060708"));
         QCOMPARE(rewritten.mid(8, 4), QByteArray::fromHex("11000000"));
-        QCOMPARE(FileAttributes::encodeDosAttrib(0x2), QByteArray::fromHex("000005000500000001000000020000000000000000000000"));
+        QCOMPARE(FileAttributes::encodeDosAttrib(0x2),
+                 QByteArray::fromHex("000005000500000001000000020000000000000000000000"));
     }
 
     void attributesOnAFile()
@@ -396,9 +399,11 @@ private slots:
         QCOMPARE(*FileAttributes::get(file), 0u);
 
         QVERIFY(FileAttributes::set(file, FileAttributes::Hidden | FileAttributes::Archive | FileAttributes::ReadOnly));
-        QCOMPARE(*FileAttributes::get(file), quint32(FileAttributes::Hidden | FileAttributes::Archive |
-                                                     FileAttributes::ReadOnly));
-        struct stat st {};
+        QCOMPARE(*FileAttributes::get(file),
+                 quint32(FileAttributes::Hidden | FileAttributes::Archive | FileAttributes::ReadOnly));
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0222, 0u);
         QCOMPARE(sambaReads(readXattr(file)), 0x23);
@@ -512,8 +517,9 @@ private slots:
         }
         QCOMPARE(readFile(home + QStringLiteral("/Trash/files/my picture.png")), QByteArray("first"));
         QCOMPARE(readFile(home + QStringLiteral("/Trash/files/my picture.2.png")), QByteArray("second"));
-        const QStringList info = QString::fromUtf8(readFile(home + QStringLiteral("/Trash/info/my picture.png.trashinfo")))
-                                     .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList info =
+            QString::fromUtf8(readFile(home + QStringLiteral("/Trash/info/my picture.png.trashinfo")))
+                .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(info.size(), 3);
         QCOMPARE(info.at(0), QStringLiteral("[Trash Info]"));
         QCOMPARE(info.at(1), QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")));

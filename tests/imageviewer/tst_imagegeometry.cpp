@@ -108,28 +108,26 @@ private slots:
             << "median" << none << QSizeF(40000, 1000) << window << QSizeF(40000, 1000) << any << false << 6LL;
         QTest::newRow("1:1 on an area wider than 32767 twips overflows")
             << "ratio 1:1" << QSize(2200, 100) << any << window << QSizeF(33000, 1500) << any << false << 6LL;
-        QTest::newRow("1:1 keeps the width") << "ratio 1:1" << QSize(200, 100) << any << window
-                                             << QSizeF(3000, 3000) << any << false << 0LL;
+        QTest::newRow("1:1 keeps the width")
+            << "ratio 1:1" << QSize(200, 100) << any << window << QSizeF(3000, 3000) << any << false << 0LL;
         QTest::newRow("16:9 rounds the height half to even")
             << "ratio 16:9" << QSize(200, 100) << any << window << QSizeF(3000, 1688) << any << false << 0LL;
-        QTest::newRow("4:3 from the natural width") << "ratio 4:3" << QSize(320, 100) << any << window
-                                                    << QSizeF(4800, 3600) << any << false << 0LL;
+        QTest::newRow("4:3 from the natural width")
+            << "ratio 4:3" << QSize(320, 100) << any << window << QSizeF(4800, 3600) << any << false << 0LL;
         QTest::newRow("a window narrower than 290 pixels is widened")
-            << "resize" << QSize(10, 10) << any << QSizeF(2000, 6000) << QSizeF(150, 150) << QSizeF(4350, 6000)
-            << false << 0LL;
+            << "resize" << QSize(10, 10) << any << QSizeF(2000, 6000) << QSizeF(150, 150) << QSizeF(4350, 6000) << false
+            << 0LL;
         QTest::newRow("a window lower than 270 pixels is heightened")
-            << "resize" << QSize(10, 10) << any << QSizeF(6000, 3000) << QSizeF(150, 150) << QSizeF(6000, 4050)
-            << false << 0LL;
+            << "resize" << QSize(10, 10) << any << QSizeF(6000, 3000) << QSizeF(150, 150) << QSizeF(6000, 4050) << false
+            << 0LL;
         QTest::newRow("a window smaller than the picture grows to it")
             << "resize" << QSize(500, 400) << any << QSizeF(6000, 4500) << QSizeF(7500, 6000) << QSizeF(7500, 6000)
             << false << 0LL;
         // Window sizes are whole pixels (15 twips) here; the narrow one is then widened to 290 pixels.
         QTest::newRow("open: narrower than 2551 twips, window 1000 higher")
-            << "open" << QSize(170, 300) << any << window << QSizeF(2550, 4500) << QSizeF(4350, 5505) << false
-            << 0LL;
+            << "open" << QSize(170, 300) << any << window << QSizeF(2550, 4500) << QSizeF(4350, 5505) << false << 0LL;
         QTest::newRow("open: 2551 twips or wider, window 736 higher and 116 wider")
-            << "open" << QSize(400, 300) << any << window << QSizeF(6000, 4500) << QSizeF(6120, 5235) << false
-            << 0LL;
+            << "open" << QSize(400, 300) << any << window << QSizeF(6000, 4500) << QSizeF(6120, 5235) << false << 0LL;
         QTest::newRow("open: as high as the screen maximises")
             << "open" << QSize(100, 800) << any << window << QSizeF(1500, 12000) << any << true << 0LL;
         QTest::newRow("open: as wide as the screen maximises")
@@ -141,18 +139,18 @@ private slots:
             << "zoom in" << QSize(700, 500) << any << window << QSizeF(21000, 15000) << any << true << 0LL;
         QTest::newRow("zoom out halves both sides")
             << "zoom out" << none << QSizeF(3001, 2000) << window << QSizeF(1500.5, 1000) << window << false << 0LL;
-        QTest::newRow("fit to page, landscape") << "page landscape" << none << QSizeF(100, 100) << window
-                                                << QSizeF(15840, 12240) << any << false << 0LL;
-        QTest::newRow("fit to page, portrait") << "page portrait" << none << QSizeF(100, 100) << window
-                                               << QSizeF(12240, 15840) << any << false << 0LL;
-        QTest::newRow("fit to screen maximises") << "fit screen" << none << QSizeF(100, 100) << window
-                                                 << QSizeF(19200, 12000) << any << true << 0LL;
+        QTest::newRow("fit to page, landscape")
+            << "page landscape" << none << QSizeF(100, 100) << window << QSizeF(15840, 12240) << any << false << 0LL;
+        QTest::newRow("fit to page, portrait")
+            << "page portrait" << none << QSizeF(100, 100) << window << QSizeF(12240, 15840) << any << false << 0LL;
+        QTest::newRow("fit to screen maximises")
+            << "fit screen" << none << QSizeF(100, 100) << window << QSizeF(19200, 12000) << any << true << 0LL;
         QTest::newRow("fit to window takes the window's size")
             << "fit window" << none << QSizeF(100, 100) << window << QSizeF(6105, 4800) << window << false << 0LL;
-        QTest::newRow("square from width") << "square width" << none << QSizeF(3000, 1000) << window
-                                           << QSizeF(3000, 3000) << any << false << 0LL;
-        QTest::newRow("square from height") << "square height" << none << QSizeF(3000, 1000) << window
-                                            << QSizeF(1000, 1000) << any << false << 0LL;
+        QTest::newRow("square from width")
+            << "square width" << none << QSizeF(3000, 1000) << window << QSizeF(3000, 3000) << any << false << 0LL;
+        QTest::newRow("square from height")
+            << "square height" << none << QSizeF(3000, 1000) << window << QSizeF(1000, 1000) << any << false << 0LL;
     }
 
     void edgeCases()
@@ -332,11 +330,16 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("single");
         QTest::addColumn<QString>("twice"); // double precision
-        QTest::newRow("whole") << 96.0 << "96" << "96";
-        QTest::newRow("fraction") << 26.6 << "26.6" << "26.6";
-        QTest::newRow("third") << 1.0 / 3 << "0.3333333" << "0.333333333333333";
-        QTest::newRow("large") << 12345678.0 << "1.234568E+07" << "12345678";
-        QTest::newRow("negative") << -0.5 << "-0.5" << "-0.5";
+        QTest::newRow("whole") << 96.0 << "96"
+                               << "96";
+        QTest::newRow("fraction") << 26.6 << "26.6"
+                                  << "26.6";
+        QTest::newRow("third") << 1.0 / 3 << "0.3333333"
+                               << "0.333333333333333";
+        QTest::newRow("large") << 12345678.0 << "1.234568E+07"
+                               << "12345678";
+        QTest::newRow("negative") << -0.5 << "-0.5"
+                                  << "-0.5";
     }
 
     void texts()
@@ -415,7 +418,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("warning");
         QTest::addColumn<QString>("text"); // the start of it
-        QTest::newRow("EIO") << EIO << 57LL << "Drive Error" << false << "Device I/O error. There is a Hardware Problem.";
+        QTest::newRow("EIO") << EIO << 57LL << "Drive Error" << false
+                             << "Device I/O error. There is a Hardware Problem.";
         QTest::newRow("ENOSPC") << ENOSPC << 61LL << "Disk Full Error" << false << "The disk is full.";
         QTest::newRow("EACCES") << EACCES << 70LL << "Access Error" << false << "Access denied.";
         QTest::newRow("EPERM") << EPERM << 70LL << "Access Error" << false << "Access denied.";

@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(f.viewer()->findChild<QComboBox*>(QStringLiteral("Combo1"))->currentIndex(), -1);
         QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblImageSize"))->text(),
                  QStringLiteral("Image Size: 0 × 0 px"));
-        QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblFileSize"))->text(), QStringLiteral("File Size: 0 KB"));
+        QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblFileSize"))->text(),
+                 QStringLiteral("File Size: 0 KB"));
         QVERIFY(f.action(QStringLiteral("mnuViewToolbar"))->isChecked());
         saveScreenshot(f.main(), QStringLiteral("imageviewer-placeholder"));
     }
@@ -255,9 +256,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message"); // empty: the picture is shown
-        QTest::newRow("picture") << "pngsuite/basn2c08.png" << "";
-        QTest::newRow("not a picture") << "README.md" << "Invalid Picture";
-        QTest::newRow("missing: nothing said") << "missing.png" << "";
+        QTest::newRow("picture") << "pngsuite/basn2c08.png"
+                                 << "";
+        QTest::newRow("not a picture") << "README.md"
+                                       << "Invalid Picture";
+        QTest::newRow("missing: nothing said") << "missing.png"
+                                               << "";
     }
 
     void commandLinePicture()
@@ -307,7 +311,8 @@ private slots:
         f.trigger(QStringLiteral("mnuSaveAs"));
         const ScriptedUiServices::Call failure = f.ui().messages().last();
         QCOMPARE(failure.title, QStringLiteral("System Error!"));
-        QCOMPARE(failure.text, QStringLiteral("An error has occurred - Code: 53 Description: No such file or directory"));
+        QCOMPARE(failure.text,
+                 QStringLiteral("An error has occurred - Code: 53 Description: No such file or directory"));
     }
 
     void copyAndPaste()
@@ -397,8 +402,7 @@ private slots:
         QVERIFY(!f.model().state().SkipZoomClick);
         QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblImageSize"))->text(),
                  QStringLiteral("Image Size: 32 × 32 px"));
-        QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblFileSize"))->text(),
-                 QStringLiteral("145 Bytes"));
+        QCOMPARE(f.viewer()->findChild<QLabel*>(QStringLiteral("lblFileSize"))->text(), QStringLiteral("145 Bytes"));
         for (int i = 0; i < 2; ++i) {
             combo->setCurrentIndex(3);
             emit combo->activated(3);
@@ -422,15 +426,24 @@ private slots:
         QCOMPARE(areaTwips(), before);
         QTest::keyClick(f.viewer(), Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(areaTwips(), QSizeF(before.width(), before.height() * 2));
+        // Alt and a letter opens the viewer's own menu of that access key, not the main window's.
+        auto* menuBar = f.viewer()->findChild<QMenuBar*>();
+        QTest::keyClick(f.viewer(), Qt::Key_V, Qt::AltModifier);
+        auto* view = f.viewer()->findChild<QMenu*>(QStringLiteral("mnuView"));
+        QCOMPARE(menuBar->activeAction(), view->menuAction());
+        view->hide();
     }
 
     void sizeMessages_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pixels") << "mnuSizePixels" << "Image Width: 399\nImage Height: 257";
-        QTest::newRow("twips") << "mnuSizeTwips" << "Image Width: %1\nImage Height: %2";
-        QTest::newRow("toolbar") << "SizeInPixels" << "Image Width: 399\nImage Height: 257";
+        QTest::newRow("pixels") << "mnuSizePixels"
+                                << "Image Width: 399\nImage Height: 257";
+        QTest::newRow("twips") << "mnuSizeTwips"
+                               << "Image Width: %1\nImage Height: %2";
+        QTest::newRow("toolbar") << "SizeInPixels"
+                                 << "Image Width: 399\nImage Height: 257";
     }
 
     void sizeMessages()

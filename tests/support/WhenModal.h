@@ -7,8 +7,7 @@
 
 // Runs `action` when the next modal dialog of type T is up, so a test can drive a dialog that a
 // command shows with exec().
-template <typename T>
-void whenModal(QObject* context, std::function<void(T*)> action)
+template <typename T> void whenModal(QObject* context, std::function<void(T*)> action)
 {
     auto* poll = new QTimer(context);
     poll->setInterval(10);

@@ -140,10 +140,14 @@ QByteArray encodeDosAttrib(quint32 attributes, const QByteArray& existing)
 Result<quint32> get(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat link {};
+    struct stat link
+    {
+    };
     if (::lstat(name.constData(), &link) != 0)
         return ImageErrors::fromErrno(errno, Source);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(name.constData(), &st) != 0)
         return ImageErrors::fromErrno(errno, Source);
 
@@ -164,7 +168,9 @@ Result<quint32> get(const QString& path)
 Status set(const QString& path, quint32 attributes)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(name.constData(), &st) != 0)
         return ImageErrors::fromErrno(errno, Source);
 
@@ -214,8 +220,8 @@ QString text(quint32 attributes)
     {
         quint32 bit;
         const char* name;
-    } order[] = {{Alias, "Alias"},   {Archive, "Archive"}, {Directory, "Directory"},
-                 {Hidden, "Hidden"}, {ReadOnly, "Read-Only"}, {System, "System"},
+    } order[] = {{Alias, "Alias"},   {Archive, "Archive"},       {Directory, "Directory"},
+                 {Hidden, "Hidden"}, {ReadOnly, "Read-Only"},    {System, "System"},
                  {Volume, "Volume"}, {Compressed, "Compressed"}, {Temporary, "Temporary"}};
     QStringList names;
     for (const auto& entry : order)

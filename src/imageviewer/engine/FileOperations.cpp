@@ -86,7 +86,9 @@ QByteArray resolvedTarget(const QString& path)
 // the read-only attribute is there to prevent.
 std::optional<AppError> checkTarget(const struct stat& source, const QByteArray& target)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(target.constData(), &st) != 0)
         return std::nullopt;
     if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
@@ -121,7 +123,9 @@ QString sizeText(qint64 bytes)
 
 Result<qint64> fileLength(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return failure(errno);
     return qint64(st.st_size);
@@ -129,7 +133,9 @@ Result<qint64> fileLength(const QString& path)
 
 Result<QDateTime> modificationTime(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return failure(errno);
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
@@ -140,7 +146,9 @@ Status copyFile(const QString& from, const QString& to)
     UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return failure(errno);
-    struct stat source {};
+    struct stat source
+    {
+    };
     if (::fstat(in.get(), &source) != 0)
         return failure(errno);
     if (S_ISDIR(source.st_mode))
@@ -174,7 +182,9 @@ Status copyFile(const QString& from, const QString& to)
 Status moveFile(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(source.constData(), &st) != 0)
         return failure(errno);
     const QByteArray target = QFile::encodeName(to);

@@ -13,9 +13,7 @@ constexpr qint32 BarHeight = 300; // toolbar and size bar
 
 } // namespace
 
-ImageViewerModel::ImageViewerModel(ImageViewerState& state, ImageViewerHost& host) : m_state(state), m_host(host)
-{
-}
+ImageViewerModel::ImageViewerModel(ImageViewerState& state, ImageViewerHost& host) : m_state(state), m_host(host) {}
 
 void ImageViewerModel::setArea(float left, float top, float width, float height)
 {
@@ -185,8 +183,7 @@ void ImageViewerModel::zoomIn()
     doubleWidth();
     CenterImage();
     const QSizeF window = m_host.windowSize();
-    if ((m_width > window.width() || m_height > window.height()) &&
-        m_host.windowState() != WindowState::Maximized)
+    if ((m_width > window.width() || m_height > window.height()) && m_host.windowState() != WindowState::Maximized)
         FitWindowtoImage();
 }
 

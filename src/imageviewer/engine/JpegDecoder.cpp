@@ -50,7 +50,8 @@ uchar* mapPixels(size_t bytes, Mapping** mapping)
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
-    auto* aligned = reinterpret_cast<uchar*>((reinterpret_cast<quintptr>(base) + HugePage - 1) & ~quintptr(HugePage - 1));
+    auto* aligned =
+        reinterpret_cast<uchar*>((reinterpret_cast<quintptr>(base) + HugePage - 1) & ~quintptr(HugePage - 1));
     ::madvise(aligned, length - size_t(aligned - static_cast<uchar*>(base)), MADV_HUGEPAGE);
     *mapping = new Mapping{base, length};
     return aligned;

@@ -112,7 +112,9 @@ std::optional<AppError> checkReadable(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return ImageErrors::fromErrno(errno, Source);
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
     if (directory)

@@ -31,7 +31,9 @@ QString mountPoint(const QString& path, dev_t device)
     QString top = QFileInfo(path).absolutePath();
     for (;;) {
         const QString parent = QFileInfo(top).absolutePath();
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (parent == top || !stat(parent, &st) || st.st_dev != device)
             return top;
         top = parent;
@@ -41,7 +43,9 @@ QString mountPoint(const QString& path, dev_t device)
 // Makes `path` and its missing parents, the new ones readable by the user alone.
 bool makeFolders(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (stat(path, &st))
         return S_ISDIR(st.st_mode);
     const QString parent = QFileInfo(path).absolutePath();
@@ -52,7 +56,7 @@ bool makeFolders(const QString& path)
 
 struct Place
 {
-    QString trash; // holds files/ and info/
+    QString trash;      // holds files/ and info/
     QString relativeTo; // the Path= of a top-level trash is relative to the top of its file system
 };
 
@@ -61,7 +65,9 @@ std::optional<Place> homeTrash(dev_t device)
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty() || !makeFolders(data))
         return std::nullopt;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!stat(data, &st) || st.st_dev != device)
         return std::nullopt;
     return Place{data + QStringLiteral("/Trash"), {}};
@@ -71,7 +77,9 @@ std::optional<Place> topTrash(const QString& top)
 {
     const QString uid = QString::number(::getuid());
     // $top/.Trash, made by the administrator: a real folder with the sticky bit, one folder per user.
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QString shared = top + QStringLiteral("/.Trash");
     if (::lstat(QFile::encodeName(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         const QString mine = shared + u'/' + uid;
@@ -119,7 +127,9 @@ QString writeInfo(const QString& infoFolder, const QString& name, const QByteArr
 Result<std::optional<Trashed>> moveToTrash(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0)
         return ImageErrors::fromErrno(errno, Source);
     // Without the right to remove the file from its folder nothing can delete it, trash or not.
@@ -134,9 +144,12 @@ Result<std::optional<Trashed>> moveToTrash(const QString& path)
         !makeFolders(place->trash + QStringLiteral("/info")))
         return std::optional<Trashed>();
 
-    const QString recorded = place->relativeTo.isEmpty() ? absolute : QDir(place->relativeTo).relativeFilePath(absolute);
-    const QByteArray contents = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recorded, "/") + "\nDeletionDate=" +
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+    const QString recorded =
+        place->relativeTo.isEmpty() ? absolute : QDir(place->relativeTo).relativeFilePath(absolute);
+    const QByteArray contents =
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recorded, "/") +
+        "\nDeletionDate=" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() +
+        '\n';
     const QString name = writeInfo(place->trash + QStringLiteral("/info"), QFileInfo(absolute).fileName(), contents);
     if (name.isEmpty())
         return std::optional<Trashed>();
