@@ -4,7 +4,8 @@
 //   input      a key pressed right after choosing the file has been typed and drawn;
 //   layout     the whole document is laid out (the scroll bar knows its full length);
 //   frozen     the longest time the user-interface thread did not come back to its event loop,
-//              after the document took the key (a timer probe ticking every 5 ms).
+//              after the document took the key (a timer probe ticking every 5 ms); the same probe
+//              runs for 2 s before the open, when there is nothing to do, to show the machine's noise.
 // Each round is a fresh process (`bench_document --round FILE`) under a private Xvfb with openbox.
 //
 // Usage: bench_document [rounds]        (default 5)
@@ -50,8 +51,14 @@ int openOnce(int argc, char** argv, const QString& file)
         return 1;
     frmMain& main = *started;
 
-    world.ui().answerFile(file);
+    // The same probe with nothing to do: how long the machine itself keeps the thread waiting.
     FrameProbe probe(app);
+    probe.start();
+    runEventLoopFor(2000);
+    probe.stop();
+    const double idleGap = probe.longestGap();
+
+    world.ui().answerFile(file);
     probe.start();
     const qint64 start = app.now();
     const double cpuBefore = threadCpuMs();
@@ -106,10 +113,10 @@ int openOnce(int argc, char** argv, const QString& file)
     const bool typed = box->document()->firstBlock().text().startsWith(u'x');
     auto ms = [start](qint64 t) { return double(t - start) / 1e6; };
     // command shown input layout frozen-after-key frames-over-100ms longest-overall typed focus paragraphs chars
-    // command-cpu
-    std::printf("%.1f %.1f %.1f %.1f %.1f %d %.1f %d %d %d %d %.1f\n", ms(commandDone), ms(firstFrame), ms(keyDrawn),
+    // command-cpu idle-gap
+    std::printf("%.1f %.1f %.1f %.1f %.1f %d %.1f %d %d %d %d %.1f %.1f\n", ms(commandDone), ms(firstFrame), ms(keyDrawn),
                 ms(laidOutAt), frozenAfterKey, over100AfterKey, probe.longestGap(), typed ? 1 : 0,
-                focus == box ? 1 : 0, box->document()->blockCount(), box->document()->characterCount(), commandCpu);
+                focus == box ? 1 : 0, box->document()->blockCount(), box->document()->characterCount(), commandCpu, idleGap);
     document->doclengthupdate(); // nothing to save: the key was ours
     mMain::Shutdown();
     return 0;
@@ -131,9 +138,9 @@ int main(int argc, char** argv)
     std::printf("file: %s, %.2f MB, written by LibreOffice; X server %s with openbox; load average %s\n",
                 qPrintable(file), QFileInfo(file).size() / 1048576.0, qPrintable(x.display()),
                 qPrintable(BenchStats::loadAverage()));
-    std::printf("%5s %9s %9s %9s %9s %9s %11s %9s %12s\n", "round", "command", "its CPU", "shown", "input", "layout",
-                "frozen max", ">100 ms", "paragraphs");
-    std::vector<double> command, commandCpu, shown, input, layout, frozen;
+    std::printf("%5s %9s %9s %9s %9s %9s %11s %9s %9s\n", "round", "command", "its CPU", "shown", "input", "layout",
+                "frozen max", ">100 ms", "idle max");
+    std::vector<double> command, commandCpu, shown, input, layout, frozen, idle;
     for (int i = 0; i < rounds; ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -143,7 +150,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 12) {
+        if (v.size() != 13) {
             std::printf("round %d: unexpected output\n", i + 1);
             return 1;
         }
@@ -152,13 +159,14 @@ int main(int argc, char** argv)
                         v[8].constData());
         command.push_back(v[0].toDouble());
         commandCpu.push_back(v[11].toDouble());
+        idle.push_back(v[12].toDouble());
         shown.push_back(v[1].toDouble());
         input.push_back(v[2].toDouble());
         layout.push_back(v[3].toDouble());
         frozen.push_back(v[4].toDouble());
-        std::printf("%5d %9s %9s %9s %9s %9s %11s %9s %12s\n", i + 1, v[0].constData(), v[11].constData(),
+        std::printf("%5d %9s %9s %9s %9s %9s %11s %9s %9s\n", i + 1, v[0].constData(), v[11].constData(),
                     v[1].constData(), v[2].constData(), v[3].constData(), v[4].constData(), v[5].constData(),
-                    v[9].constData());
+                    v[12].constData());
         std::fflush(stdout);
     }
     std::printf("all in ms from choosing the file:\n");
@@ -169,5 +177,7 @@ int main(int argc, char** argv)
     std::printf("  layout complete:              %s\n", qPrintable(BenchStats::summary(layout)));
     std::printf("  longest frozen frame after the document took the key (goal < 100): %s\n",
                 qPrintable(BenchStats::summary(frozen)));
+    std::printf("  the same probe for 2 s before the open, nothing to do (the machine's own noise): %s\n",
+                qPrintable(BenchStats::summary(idle)));
     return 0;
 }
