@@ -57,7 +57,7 @@ private slots:
         box.resize(480, 300);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QVERIFY(!box.LoadFile(path).failed());
+        QVERIFY(box.LoadFile(path));
         QVERIFY(box.document()->characterCount() >= BackgroundLayout::MinimumCharacters);
         QVERIFY(layingOut(box));
         QVERIFY(!everyParagraphLaidOut(box.document()));
