@@ -82,8 +82,10 @@ int openOnce(int argc, char** argv, const QString& file)
         }
     });
     if (focus) {
-        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
-        QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        QCoreApplication::postEvent(focus,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        QCoreApplication::postEvent(focus,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
     }
     qint64 firstFrame = 0;
     qint64 keyDrawn = 0;
@@ -114,9 +116,10 @@ int openOnce(int argc, char** argv, const QString& file)
     auto ms = [start](qint64 t) { return double(t - start) / 1e6; };
     // command shown input layout frozen-after-key frames-over-100ms longest-overall typed focus paragraphs chars
     // command-cpu idle-gap
-    std::printf("%.1f %.1f %.1f %.1f %.1f %d %.1f %d %d %d %d %.1f %.1f\n", ms(commandDone), ms(firstFrame), ms(keyDrawn),
-                ms(laidOutAt), frozenAfterKey, over100AfterKey, probe.longestGap(), typed ? 1 : 0,
-                focus == box ? 1 : 0, box->document()->blockCount(), box->document()->characterCount(), commandCpu, idleGap);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %d %.1f %d %d %d %d %.1f %.1f\n", ms(commandDone), ms(firstFrame),
+                ms(keyDrawn), ms(laidOutAt), frozenAfterKey, over100AfterKey, probe.longestGap(), typed ? 1 : 0,
+                focus == box ? 1 : 0, box->document()->blockCount(), box->document()->characterCount(), commandCpu,
+                idleGap);
     document->doclengthupdate(); // nothing to save: the key was ours
     mMain::Shutdown();
     return 0;

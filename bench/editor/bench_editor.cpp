@@ -49,8 +49,9 @@ void fill(RichTextBox& box, int occurrences)
     QTextDocument* document = box.document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    const QString line = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-                                        "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam. ");
+    const QString line =
+        QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+                       "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam. ");
     int placed = 0;
     int paragraph = 0;
     while (document->characterCount() < 5 * 1024 * 1024) {
@@ -78,7 +79,6 @@ void fill(RichTextBox& box, int occurrences)
                 document->blockCount(), placed);
 }
 
-
 // Types `count` keys at `position` at a steady pace and returns each one's time from the key press
 // being queued to the end of the frame that drew it, in ms.
 std::vector<double> typeAt(BenchApplication& app, RichTextBox& box, int position, int count)
@@ -91,19 +91,18 @@ std::vector<double> typeAt(BenchApplication& app, RichTextBox& box, int position
     runEventLoopFor(200);
     std::vector<double> latencies;
     int framesAtKey = -1;
-    const QMetaObject::Connection changes =
-        QObject::connect(box.document(), &QTextDocument::contentsChange, &box, [&] {
-            if (framesAtKey < 0)
-                framesAtKey = app.framesPainted();
-        });
+    const QMetaObject::Connection changes = QObject::connect(box.document(), &QTextDocument::contentsChange, &box, [&] {
+        if (framesAtKey < 0)
+            framesAtKey = app.framesPainted();
+    });
     static const QString text = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     for (int i = 0; i < count; ++i) {
         // Mostly letters; now and then a correction or a new paragraph.
         const bool erase = i % 20 == 19;
         const bool enter = i % 50 == 49;
         const QChar c = text.at(i % text.size());
-        const int key = erase   ? int(Qt::Key_Backspace)
-                        : enter ? int(Qt::Key_Return)
+        const int key = erase       ? int(Qt::Key_Backspace)
+                        : enter     ? int(Qt::Key_Return)
                         : c == u' ' ? int(Qt::Key_Space)
                                     : Qt::Key_A + (c.unicode() - u'a');
         const QString typed = erase ? QString() : enter ? QStringLiteral("\r") : QString(c);
@@ -159,8 +158,8 @@ int run(int argc, char** argv, const QString& exported)
         if (b.length() > longest.length())
             longest = b;
     QTextBlock listItem, cell;
-    for (QTextBlock b = lo->findBlock(lo->characterCount() / 3); b.isValid() && (!listItem.isValid() || !cell.isValid());
-         b = b.next()) {
+    for (QTextBlock b = lo->findBlock(lo->characterCount() / 3);
+         b.isValid() && (!listItem.isValid() || !cell.isValid()); b = b.next()) {
         if (!listItem.isValid() && b.textList() && b.length() > 20)
             listItem = b;
         if (!cell.isValid() && QTextCursor(b).currentTable())

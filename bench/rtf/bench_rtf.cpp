@@ -65,9 +65,11 @@ QByteArray pictureHex(int w, int h, const char* format, int seed)
 // Word-like RTF of about `bytes` bytes: styled runs, colours, Unicode, lists, tables and pictures.
 QByteArray generate(qint64 bytes)
 {
-    static const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                        "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
-                                        "et", "dolore", "magna", "aliqua", "caf\\'e9", "na\\'efve", "\\u1055?\\u1088?"};
+    static const char* const words[] = {"lorem",       "ipsum",           "dolor",      "sit",    "amet",
+                                        "consectetur", "adipiscing",      "elit",       "sed",    "do",
+                                        "eiusmod",     "tempor",          "incididunt", "ut",     "labore",
+                                        "et",          "dolore",          "magna",      "aliqua", "caf\\'e9",
+                                        "na\\'efve",   "\\u1055?\\u1088?"};
     QByteArray out;
     out.reserve(bytes + 1024 * 1024);
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
@@ -99,16 +101,16 @@ QByteArray generate(qint64 bytes)
             continue;
         }
         if (paragraph % 40 == 0) {
-            out.append("\\pard\\plain\\s1\\sb240\\sa60\\b\\fs32 Heading " + QByteArray::number(paragraph)
-                       + "\\par\r\n\\pard\\plain ");
+            out.append("\\pard\\plain\\s1\\sb240\\sa60\\b\\fs32 Heading " + QByteArray::number(paragraph) +
+                       "\\par\r\n\\pard\\plain ");
             continue;
         }
         if (paragraph % 25 == 0) {
             for (int row = 0; row < 3; ++row) {
                 out.append("\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\r\n");
                 for (int cell = 0; cell < 3; ++cell)
-                    out.append("\\pard\\intbl " + QByteArray(words[next() % 22]) + ' '
-                               + QByteArray::number(row * 3 + cell) + "\\cell ");
+                    out.append("\\pard\\intbl " + QByteArray(words[next() % 22]) + ' ' +
+                               QByteArray::number(row * 3 + cell) + "\\cell ");
                 out.append("\\row\r\n");
             }
             continue;
@@ -118,12 +120,24 @@ QByteArray generate(qint64 bytes)
         const int runs = 3 + next() % 6;
         for (int r = 0; r < runs; ++r) {
             switch (next() % 7) {
-            case 0: out.append("{\\b "); break;
-            case 1: out.append("{\\i\\cf2 "); break;
-            case 2: out.append("{\\ul\\f1 "); break;
-            case 3: out.append("{\\fs28\\cf3 "); break;
-            case 4: out.append("{\\f2\\fs20 "); break;
-            default: out.append("{"); break;
+            case 0:
+                out.append("{\\b ");
+                break;
+            case 1:
+                out.append("{\\i\\cf2 ");
+                break;
+            case 2:
+                out.append("{\\ul\\f1 ");
+                break;
+            case 3:
+                out.append("{\\fs28\\cf3 ");
+                break;
+            case 4:
+                out.append("{\\f2\\fs20 ");
+                break;
+            default:
+                out.append("{");
+                break;
             }
             const int n = 4 + next() % 12;
             for (int w = 0; w < n; ++w) {
@@ -266,9 +280,9 @@ int main(int argc, char** argv)
     const QString soffice = libreOffice ? QStandardPaths::findExecutable(QStringLiteral("soffice")) : QString();
     const QString profile = dir.filePath(QStringLiteral("profile"));
     if (!soffice.isEmpty()) // makes the profile: LibreOffice's one-time first start
-        runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                             QStringLiteral("rtf"), QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")),
-                             subjects.back().path});
+        runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"),
+                             QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
+                             dir.filePath(QStringLiteral("lo")), subjects.back().path});
     std::printf("Whole processes: start, load the RTF, write it back as RTF, end. Median of %d rounds, seconds.\n"
                 "ours: wall / CPU of the process, then inside it the reader's and the writer's wall time and the\n"
                 "peak resident size; LibreOffice: wall / CPU of soffice and its children. Load average %s.\n",
@@ -279,8 +293,9 @@ int main(int argc, char** argv)
         std::vector<double> wall, cpu, read, write, peak, loWall, loCpu;
         QString characters;
         for (int round = 0; round < rounds; ++round) {
-            const Timed ours = runProcess(QCoreApplication::applicationFilePath(),
-                                          {QStringLiteral("--convert"), subject.path, dir.filePath(QStringLiteral("ours.rtf"))});
+            const Timed ours =
+                runProcess(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--convert"), subject.path, dir.filePath(QStringLiteral("ours.rtf"))});
             const QList<QByteArray> v = ours.output.trimmed().split(' ');
             if (ours.wall < 0 || v.size() != 6) {
                 std::printf("%-28s our conversion failed\n", qPrintable(subject.label));
@@ -292,10 +307,10 @@ int main(int argc, char** argv)
             write.push_back(v[2].toDouble());
             peak.push_back(v[4].toDouble() / 1024.0);
             if (!soffice.isEmpty()) {
-                const Timed lo = runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"),
-                                                      QStringLiteral("--convert-to"), QStringLiteral("rtf"),
-                                                      QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")),
-                                                      subject.path});
+                const Timed lo =
+                    runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"),
+                                         QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                                         QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")), subject.path});
                 if (lo.wall >= 0) {
                     loWall.push_back(lo.wall);
                     loCpu.push_back(lo.cpu);

@@ -35,8 +35,7 @@ struct Free
 {
     void operator()(void* p) const { std::free(p); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
+template <typename T> using Reply = std::unique_ptr<T, Free>;
 
 class Screen
 {
@@ -98,8 +97,8 @@ public:
             return 0;
         xcb_get_image_cookie_t rows[2];
         for (int i = 0; i < 2; ++i)
-            rows[i] = xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, int16_t(g->height * (i + 1) / 3), g->width, 1,
-                                    ~0u);
+            rows[i] =
+                xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, int16_t(g->height * (i + 1) / 3), g->width, 1, ~0u);
         int drawn = 0;
         int samples = 0;
         for (auto cookie : rows) {

@@ -61,7 +61,8 @@ QStringList collectProse()
             paragraph.replace(spaces, QStringLiteral(" "));
             if (paragraph.size() < 60)
                 continue;
-            const auto letters = std::count_if(paragraph.begin(), paragraph.end(), [](QChar c) { return c.isLetter(); });
+            const auto letters =
+                std::count_if(paragraph.begin(), paragraph.end(), [](QChar c) { return c.isLetter(); });
             if (letters * 10 < paragraph.size() * 7)
                 continue;
             prose.append(paragraph);
@@ -105,7 +106,8 @@ QString formatParagraph(const QString& text, Random& random)
     if (random.next(25) == 0)
         wrap(QStringLiteral("<span style=\"font-family:'DejaVu Sans Mono'\">"), QStringLiteral("</span>"));
     if (random.next(40) == 0)
-        words.insert(random.next(int(words.size())), QStringLiteral("https://www.example.org/page/%1").arg(random.next(1000)));
+        words.insert(random.next(int(words.size())),
+                     QStringLiteral("https://www.example.org/page/%1").arg(random.next(1000)));
     return words.join(u' ');
 }
 
@@ -140,14 +142,15 @@ QByteArray composeHtml(const QStringList& prose, qint64 targetChars)
                 html += QStringLiteral("<tr>");
                 for (int column = 0; column < 3; ++column) {
                     const int from = random.next(std::max(1, int(words.size()) - 4));
-                    html += QStringLiteral("<td>%1</td>").arg(words.mid(from, 2 + random.next(3)).join(u' ').toHtmlEscaped());
+                    html += QStringLiteral("<td>%1</td>")
+                                .arg(words.mid(from, 2 + random.next(3)).join(u' ').toHtmlEscaped());
                 }
                 html += QStringLiteral("</tr>\n");
             }
             html += QStringLiteral("</table>\n");
         }
         const int align = random.next(30);
-        const QString style = align == 0   ? QStringLiteral(" style=\"text-align:center\"")
+        const QString style = align == 0  ? QStringLiteral(" style=\"text-align:center\"")
                               : align < 3 ? QStringLiteral(" style=\"text-align:justify\"")
                                           : QString();
         html += QStringLiteral("<p%1>%2</p>\n").arg(style, formatParagraph(paragraph(n), random));

@@ -44,8 +44,8 @@ frmMain* start(TestWorld&)
     if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
         return nullptr;
     frmMain* main = mMain::mainWindow();
-    if (!runEventLoopUntil([&] { return main->windowHandle() && main->windowHandle()->isExposed() && main->isActiveWindow(); },
-                           10000))
+    if (!runEventLoopUntil(
+            [&] { return main->windowHandle() && main->windowHandle()->isExposed() && main->isActiveWindow(); }, 10000))
         return nullptr;
     runEventLoopFor(500);
     return main;

@@ -27,8 +27,8 @@ bool windowManagerRunning(xcb_connection_t* c)
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
     bool running = false;
     if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_get_property_reply_t* property =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
         running = property && xcb_get_property_value_length(property) > 0;
         free(property);
     }
@@ -69,9 +69,9 @@ bool XServer::start(QString* error)
         m_xvfb->setStandardOutputFile(QProcess::nullDevice());
         m_xvfb->setStandardErrorFile(QProcess::nullDevice());
         // A black root window, so a window not yet drawn shows black.
-        m_xvfb->start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1600x1000x24"), QStringLiteral("-br"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_xvfb->start(QStringLiteral("Xvfb"),
+                      {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                       QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_xvfb->waitForStarted(5000)) {
             *error = QStringLiteral("Xvfb could not be started: ") + m_xvfb->errorString();
             return false;

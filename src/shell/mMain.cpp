@@ -10,11 +10,11 @@
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QIcon>
-#include <QLayout>
 #include <QPointer>
 
 // Resource initialisers are declared at global scope, so this cannot live in the namespace.

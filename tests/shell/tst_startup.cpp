@@ -17,7 +17,10 @@
 class SplashSpy : public QObject
 {
 public:
-    explicit SplashSpy(std::function<void(frmSplash*)> shown) : m_shown(std::move(shown)) { qApp->installEventFilter(this); }
+    explicit SplashSpy(std::function<void(frmSplash*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
 
     bool seen = false;
     QPointer<frmSplash> splash;
@@ -124,7 +127,8 @@ private slots:
         bool closedBeforeItsTime = false;
         // The splash may come and go between two ticks of a timer: its showing is watched for.
         SplashSpy spy([&](frmSplash* splash) {
-            connect(splash, &QDialog::finished, this, [&, splash] { closedBeforeItsTime = splash->Timer1->isActive(); });
+            connect(splash, &QDialog::finished, this,
+                    [&, splash] { closedBeforeItsTime = splash->Timer1->isActive(); });
         });
         QTimer watcher;
         watcher.setInterval(5);
