@@ -1,3 +1,4 @@
+#include "addressbook/AddressBookCommands.h"
 #include "editor/DocumentCommands.h"
 #include "shell/mMain.h"
 
@@ -8,7 +9,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraV2"));
     QApplication::setOrganizationName(QStringLiteral("Quennix"));
-    if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
+    if (!mMain::Main([](frmMain& main) {
+            DocumentCommands::install(main);
+            AddressBookCommands::install(main);
+        }))
         return 1;
     return QApplication::exec();
 }
