@@ -112,6 +112,26 @@ QString format(const QDate& date, const QLocale& locale)
     return locale.toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
+Formatter::Formatter(const QLocale& locale) : m_locale(locale)
+{
+    // The parts of "dd-MMM-yyyy" one at a time, in the locale's own digits and month names.
+    const QDate reference(2000, 1, 1);
+    for (int d = 1; d <= 31; ++d)
+        m_days[d] = m_locale.toString(QDate(2000, 1, d), QStringLiteral("dd"));
+    for (int m = 1; m <= 12; ++m)
+        m_months[m] = m_locale.toString(reference.addMonths(m - 1), QStringLiteral("MMM"));
+}
+
+QString Formatter::operator()(const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1)
+        return format(date, m_locale);
+    auto year = m_years.constFind(date.year());
+    if (year == m_years.constEnd())
+        year = m_years.insert(date.year(), m_locale.toString(QDate(date.year(), 1, 1), QStringLiteral("yyyy")));
+    return m_days[date.day()] + u'-' + m_months[date.month()] + u'-' + *year;
+}
+
 std::optional<QDate> parse(const QString& text, const QLocale& locale)
 {
     const QString t = text.simplified();

@@ -39,7 +39,9 @@ template <typename W> W* addRow(QGridLayout* grid, int row, const QString& label
     control->setAccessibleName(label);
     auto* caption = new QLabel(label);
     caption->setBuddy(control);
-    grid->addWidget(caption, row, 0, Qt::AlignTop);
+    // Beside a multi-line box the label stays at its first line.
+    const bool tall = qobject_cast<QPlainTextEdit*>(control) != nullptr;
+    grid->addWidget(caption, row, 0, tall ? Qt::AlignTop : Qt::AlignVCenter);
     grid->addWidget(control, row, 1);
     return control;
 }

@@ -255,11 +255,11 @@ Status frmAddressBook::fillAddresses()
     };
     std::vector<AddressListModel::Row> rows;
     rows.reserve(contacts->size());
-    const QLocale locale;
+    BirthDate::Formatter birthDate;
     for (AddressLists::ContactRow& c : *contacts) {
         rows.push_back({QStringLiteral("SrNo") + QString::number(c.srNo),
                         {std::move(c.name), std::move(c.hAddress), std::move(c.cityName), std::move(c.hPhone1),
-                         std::move(c.hMobile), c.birthDate ? BirthDate::format(*c.birthDate, locale) : QString()},
+                         std::move(c.hMobile), c.birthDate ? birthDate(*c.birthDate) : QString()},
                         QStringLiteral("Address"),
                         false});
     }

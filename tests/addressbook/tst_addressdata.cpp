@@ -808,6 +808,25 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(BirthDate::parse(shown, german), std::optional<QDate>(QDate(1980, 3, 7)));
     }
+
+    void listFormatterShowsWhatFormatShows_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_GB";
+        QTest::newRow("German") << "de_DE";
+        QTest::newRow("Russian") << "ru_RU";
+        QTest::newRow("Arabic digits") << "ar_EG";
+        QTest::newRow("Japanese") << "ja_JP";
+    }
+    void listFormatterShowsWhatFormatShows()
+    {
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        BirthDate::Formatter formatter(l);
+        for (const QDate& d : {QDate(1980, 3, 7), QDate(1815, 12, 10), QDate(2000, 2, 29), QDate(1999, 1, 31),
+                               QDate(1980, 3, 8), QDate(812, 7, 4), QDate()})
+            QCOMPARE(formatter(d), BirthDate::format(d, l));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_AddressData)

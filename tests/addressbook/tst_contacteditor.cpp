@@ -278,6 +278,11 @@ private slots:
         QCOMPARE(ctl("txtBPager")->text(), QStringLiteral("224"));
         QCOMPARE(ctl("txtBFax")->text(), QStringLiteral("223"));
         QCOMPARE(ctl("txtBPost")->text(), QStringLiteral("Boss"));
+        auto* tabs = ctl<QTabWidget>("tabContact");
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            saveScreenshot(m_editor.get(), QStringLiteral("contact-editor-%1").arg(t + 1));
+        }
     }
 
     void editingAMissingContactIsAnError() { QVERIFY(!editContact(77)); }
