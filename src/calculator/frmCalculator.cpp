@@ -58,8 +58,6 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     setWindowIcon(IconProvider::themed(QStringLiteral("accessories-calculator")));
 
     auto* layout = new QVBoxLayout(this);
-    // A fixed border: the window is as large as its keys need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus(layout);
 
     txtresult = new QLineEdit(this);
@@ -312,9 +310,10 @@ frmCalculator* frmCalculator::open(frmMain& main)
     }
     auto* calculator = new frmCalculator;
     QMdiSubWindow* sub = main.addChild(calculator);
-    // A fixed border: no maximise box.
+    // A fixed border, as large as the keys need, and no maximise box. The frame takes the fixed-size
+    // hint as "no resizing" and still lets the window be minimised.
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     sub->show();
     main.mdiArea()->setActiveSubWindow(sub);
     calculator->txtresult->setFocus();

@@ -89,7 +89,7 @@ QString sourceAddressToward(int family, const char* destination)
 QString localAddress()
 {
     // Documentation addresses: routed like any outside address, owned by nobody.
-    QString address = sourceAddressToward(AF_INET, "192.0.2.1");
+    QString address = sourceAddressToward(AF_INET, "198.51.100.1");
     if (address.isEmpty())
         address = sourceAddressToward(AF_INET6, "2001:db8::1");
     return address.isEmpty() ? QStringLiteral("127.0.0.1") : address;

@@ -152,11 +152,12 @@ QStringList terminalCommand()
     return {};
 }
 
+// The packages of the programs that are not installed.
 QString packageList(std::span<const Program> programs)
 {
     QStringList packages;
     for (const Program& program : programs)
-        if (!packages.contains(str(program.package)))
+        if (!packages.contains(str(program.package)) && ProcessLauncher::findProgram(str(program.program)).isEmpty())
             packages.append(str(program.package));
     return packages.join(QStringLiteral(", "));
 }
