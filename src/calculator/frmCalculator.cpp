@@ -185,7 +185,9 @@ QPushButton* frmCalculator::makeKey(const QString& caption, const QString& name)
 
 bool frmCalculator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+    // An open menu keeps its own keys (Escape closes it, letters choose entries).
+    const bool menu = qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched);
+    if (!menu && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -211,6 +211,14 @@ private slots:
         QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(display()->text(), QStringLiteral("4"));
         QVERIFY(calculator()); // Enter on the Close button calculates, it does not close
+
+        // An open menu keeps its keys: Escape closes it and leaves the display alone.
+        QMenu* file = control<QMenu>("mnuCalcFile");
+        file->popup(calculator()->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        QCOMPARE(display()->text(), QStringLiteral("4"));
     }
 
     void messages_data()
