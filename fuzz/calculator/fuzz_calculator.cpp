@@ -50,13 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint8_t byte = data[i];
         switch (byte % 16) {
-        case 10: (void)engine.pressDecimalPoint(); break;
-        case 11: (void)engine.pressOperator(Key(byte / 16 % 7)); break;
-        case 12: engine.backspace(); break;
-        case 13: engine.setDecimalPlaces(byte / 16); break;
-        case 14: engine.setRounding(byte & 16 ? CalculatorEngine::Rounding::Up : CalculatorEngine::Rounding::Down); break;
-        case 15: (void)engine.pressOperator(Key::Equals); break;
-        default: engine.pressDigit(byte % 16); break;
+        case 10:
+            (void)engine.pressDecimalPoint();
+            break;
+        case 11:
+            (void)engine.pressOperator(Key(byte / 16 % 7));
+            break;
+        case 12:
+            engine.backspace();
+            break;
+        case 13:
+            engine.setDecimalPlaces(byte / 16);
+            break;
+        case 14:
+            engine.setRounding(byte & 16 ? CalculatorEngine::Rounding::Up : CalculatorEngine::Rounding::Down);
+            break;
+        case 15:
+            (void)engine.pressOperator(Key::Equals);
+            break;
+        default:
+            engine.pressDigit(byte % 16);
+            break;
         }
         check(onlyNumberCharacters(engine.display()));
         check(!engine.result().exceedsDoubleRange());

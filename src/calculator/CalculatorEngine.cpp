@@ -9,9 +9,7 @@ const QString ErrorSource = QStringLiteral("VelmoraV2.CalculatorEngine");
 
 } // namespace
 
-CalculatorEngine::CalculatorEngine(QChar decimalSeparator) : m_separator(decimalSeparator)
-{
-}
+CalculatorEngine::CalculatorEngine(QChar decimalSeparator) : m_separator(decimalSeparator) {}
 
 AppError CalculatorEngine::divisionByZero()
 {

@@ -137,9 +137,8 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     layout->addLayout(bottomRow);
 
     // The load steps: 2 places, then "Down".
-    connect(listDecimals, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_engine.setDecimalPlaces(index);
-    });
+    connect(listDecimals, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_engine.setDecimalPlaces(index); });
     connect(m_optionUp, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             m_engine.setRounding(CalculatorEngine::Rounding::Up);

@@ -194,8 +194,8 @@ const Tool* find(const QString& command)
 Status start(const Tool& tool)
 {
     const QString source = QStringLiteral("VelmoraV2.SystemTools");
-    QString notStarted;        // an installed program that would not start
-    QString needsTerminal;     // an installed terminal program with no terminal to run in
+    QString notStarted;    // an installed program that would not start
+    QString needsTerminal; // an installed terminal program with no terminal to run in
     for (const Program& candidate : tool.programs) {
         const QString path = ProcessLauncher::findProgram(str(candidate.program));
         if (path.isEmpty())

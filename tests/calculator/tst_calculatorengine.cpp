@@ -129,20 +129,20 @@ private slots:
         const QString big = QStringLiteral("1") + QString(308, u'0');
         QTest::newRow("overflow") << 2 << down << big + QStringLiteral("X10=") << big
                                   << QStringList{QStringLiteral("6 Overflow")};
-        QTest::newRow("overflow in a percentage") << 2 << down << big + QStringLiteral("X1000%") << QString()
-                                                  << QStringList{QStringLiteral("6 Overflow")};
-        QTest::newRow("largest product in range")
-            << 0 << up << QStringLiteral("1") + QString(154, u'0') + QStringLiteral("X1") + QString(154, u'0') +
-                              QStringLiteral("=")
-            << QStringLiteral("1") + QString(308, u'0') << QStringList();
+        QTest::newRow("overflow in a percentage")
+            << 2 << down << big + QStringLiteral("X1000%") << QString() << QStringList{QStringLiteral("6 Overflow")};
+        QTest::newRow("largest product in range") << 0 << up
+                                                  << QStringLiteral("1") + QString(154, u'0') + QStringLiteral("X1") +
+                                                         QString(154, u'0') + QStringLiteral("=")
+                                                  << QStringLiteral("1") + QString(308, u'0') << QStringList();
         const QString tooBig = QStringLiteral("1") + QString(309, u'0');
         QTest::newRow("typed number beyond range stays to be mended")
             << 2 << down << tooBig + QStringLiteral("+") << tooBig << QStringList{QStringLiteral("6 Overflow")};
         row("0 / 0", 2, down, "0/0=", "0", {QStringLiteral("11 Division by zero")});
         row("percent of zero divisor", 2, up, "50/0%", "", {QStringLiteral("11 Division by zero")});
         row("calculator usable after an error", 2, down, "5/0=+1=", "6", {QStringLiteral("11 Division by zero")});
-        row("15 significant digits, no exponent", 0, up, "99999999999999X99999999999999=",
-            "9999999999999800000000000000");
+        row("15 significant digits, no exponent", 0, up,
+            "99999999999999X99999999999999=", "9999999999999800000000000000");
     }
 
     void keys()

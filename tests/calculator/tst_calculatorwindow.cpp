@@ -35,8 +35,7 @@ class tst_CalculatorWindow : public QObject
                 return calc;
         return nullptr;
     }
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         frmCalculator* calc = calculator();
         return calc ? calc->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -108,8 +107,8 @@ private slots:
         for (int digit = 0; digit <= 9; ++digit)
             QCOMPARE(key(QStringLiteral("cmddigit(%1)").arg(digit))->text(), QString::number(digit));
         QCOMPARE(key(QStringLiteral("cmddecimal"))->text(), QStringLiteral("·"));
-        const QStringList actions = {QStringLiteral("="),   QStringLiteral("+"), QStringLiteral("-"),
-                                     QStringLiteral("X"),   QStringLiteral("/"), QStringLiteral("% ="),
+        const QStringList actions = {QStringLiteral("="),  QStringLiteral("+"), QStringLiteral("-"),
+                                     QStringLiteral("X"),  QStringLiteral("/"), QStringLiteral("% ="),
                                      QStringLiteral("Clr")};
         for (int index = 0; index < actions.size(); ++index)
             QCOMPARE(key(QStringLiteral("cmdaction(%1)").arg(index))->text(), actions.at(index));
@@ -234,8 +233,8 @@ private slots:
             << int(UiServices::Icon::Critical) << QStringLiteral("5");
         QTest::newRow("two decimal points")
             << QStringLiteral("..") << QStringLiteral("Decimal Point entry not accepted.")
-            << QStringLiteral("You cannot have two decimal points in one number!")
-            << int(UiServices::Icon::Information) << QStringLiteral("0.");
+            << QStringLiteral("You cannot have two decimal points in one number!") << int(UiServices::Icon::Information)
+            << QStringLiteral("0.");
     }
 
     void messages()

@@ -40,11 +40,12 @@ class tst_SystemTools : public QObject
         QFile file(bin(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         // Written aside and renamed, so a log that is there is complete.
-        file.write(script.isEmpty() ? QByteArray("#!/bin/sh\n"
-                                                 "log=\"$STANDIN_LOG/${0##*/}\"\n"
-                                                 "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$log.part\"\n"
-                                                 "/bin/mv \"$log.part\" \"$log.args\"\n")
-                                    : script);
+        file.write(script.isEmpty()
+                       ? QByteArray("#!/bin/sh\n"
+                                    "log=\"$STANDIN_LOG/${0##*/}\"\n"
+                                    "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$log.part\"\n"
+                                    "/bin/mv \"$log.part\" \"$log.args\"\n")
+                       : script);
         file.close();
         QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -121,8 +122,8 @@ private slots:
             "-x $BIN/systemctl list-units --type=service");
         row("event viewer", "mnuWinEvent", "ksystemlog gnome-logs journalctl xterm", "gnome-logs", "");
         row("event viewer: KDE", "mnuWinEvent", "ksystemlog journalctl xterm", "ksystemlog", "");
-        row("system info: a settings panel", "mnuBasicSysInfo", "hardinfo gnome-control-center",
-            "gnome-control-center", "info-overview");
+        row("system info: a settings panel", "mnuBasicSysInfo", "hardinfo gnome-control-center", "gnome-control-center",
+            "info-overview");
         row("internet options: KDE proxy module", "mnuIntOpts", "systemsettings nm-connection-editor", "systemsettings",
             "kcm_proxy");
         row("firewall", "mnuManageFirewall", "gufw firewall-config", "firewall-config", "");
@@ -252,25 +253,21 @@ private slots:
 
     void everyLauncherEntryIsLive()
     {
-        const QStringList ids = {QStringLiteral("mnuComponents"), QStringLiteral("mnuWinStart"),
-                                 QStringLiteral("mnuGpEdit"),     QStringLiteral("mnuIntOpts"),
-                                 QStringLiteral("mnuSecurityCtr"), QStringLiteral("mnuCleanUp"),
-                                 QStringLiteral("mnuDefrag"),     QStringLiteral("mnuRestore"),
-                                 QStringLiteral("mnuAddRemove"),  QStringLiteral("mnuManageFirewall"),
-                                 QStringLiteral("mnuTskMgr"),     QStringLiteral("mnuBasicSysInfo"),
-                                 QStringLiteral("mnuDirectXDiag"), QStringLiteral("compname"),
-                                 QStringLiteral("mnuStartup"),    QStringLiteral("mnuWinVer"),
-                                 QStringLiteral("mnuWinEvent")};
+        const QStringList ids = {
+            QStringLiteral("mnuComponents"),     QStringLiteral("mnuWinStart"),    QStringLiteral("mnuGpEdit"),
+            QStringLiteral("mnuIntOpts"),        QStringLiteral("mnuSecurityCtr"), QStringLiteral("mnuCleanUp"),
+            QStringLiteral("mnuDefrag"),         QStringLiteral("mnuRestore"),     QStringLiteral("mnuAddRemove"),
+            QStringLiteral("mnuManageFirewall"), QStringLiteral("mnuTskMgr"),      QStringLiteral("mnuBasicSysInfo"),
+            QStringLiteral("mnuDirectXDiag"),    QStringLiteral("compname"),       QStringLiteral("mnuStartup"),
+            QStringLiteral("mnuWinVer"),         QStringLiteral("mnuWinEvent")};
         for (const QString& id : ids)
             QVERIFY2(m_main->menuAction(id)->isEnabled(), qPrintable(id));
-        const QStringList keys = {QStringLiteral("bmcname"),        QStringLiteral("winstartup"),
-                                  QStringLiteral("components"),     QStringLiteral("dwinstart"),
-                                  QStringLiteral("gpedit"),         QStringLiteral("intopts"),
-                                  QStringLiteral("securityctr"),    QStringLiteral("ddiskclean"),
-                                  QStringLiteral("defrag"),         QStringLiteral("restore"),
-                                  QStringLiteral("addremove"),      QStringLiteral("managefirewall"),
-                                  QStringLiteral("tskmgr"),         QStringLiteral("basicsysinfo"),
-                                  QStringLiteral("directxdiag")};
+        const QStringList keys = {
+            QStringLiteral("bmcname"),     QStringLiteral("winstartup"),   QStringLiteral("components"),
+            QStringLiteral("dwinstart"),   QStringLiteral("gpedit"),       QStringLiteral("intopts"),
+            QStringLiteral("securityctr"), QStringLiteral("ddiskclean"),   QStringLiteral("defrag"),
+            QStringLiteral("restore"),     QStringLiteral("addremove"),    QStringLiteral("managefirewall"),
+            QStringLiteral("tskmgr"),      QStringLiteral("basicsysinfo"), QStringLiteral("directxdiag")};
         QStringList enabled;
         for (const char* button : {"btnwinfo", "tools"})
             for (QAction* entry : m_main->buttonByKey(QString::fromLatin1(button))->menu()->actions())
@@ -289,8 +286,8 @@ private slots:
         QCOMPARE(box.icon, UiServices::Icon::Information);
         char host[256] = {};
         QCOMPARE(::gethostname(host, sizeof host - 1), 0);
-        const QString prefix = QStringLiteral("This computer's name is : \n") + QString::fromLocal8Bit(host) +
-                               QStringLiteral("\nIP:");
+        const QString prefix =
+            QStringLiteral("This computer's name is : \n") + QString::fromLocal8Bit(host) + QStringLiteral("\nIP:");
         QVERIFY2(box.text.startsWith(prefix), qPrintable(box.text));
         QCOMPARE(box.text.mid(prefix.size()), SystemInfo::localAddress());
     }
