@@ -109,8 +109,8 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     auto* showLabel = new QLabel(tr("Show results to"), this);
     listDecimals = new QComboBox(this);
     listDecimals->setObjectName(QStringLiteral("listDecimals"));
-    for (int places = 0; places <= CalculatorEngine::MaxDecimalPlaces; ++places)
-        listDecimals->addItem(QString::number(places));
+    for (int count = 0; count <= CalculatorEngine::MaxDecimalPlaces; ++count)
+        listDecimals->addItem(QString::number(count));
     showLabel->setBuddy(listDecimals);
     listDecimals->setAccessibleName(showLabel->text());
     placesRow->addWidget(showLabel);
