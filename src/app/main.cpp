@@ -4,7 +4,6 @@
 #include "shell/mMain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -17,8 +16,5 @@ int main(int argc, char** argv)
             frmCalculator::install(main);
         }))
         return 1;
-    // For start-up timing: end as soon as the first window is up and the event queue has drained.
-    if (qEnvironmentVariableIsSet("VELMORA_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }
