@@ -501,35 +501,16 @@ void frmAddressBook::refreshData()
 void frmAddressBook::fillWindowMenu()
 {
     QMenu* menu = m_menus->windowMenu();
-    const QList<QAction*> entries = menu->actions();
-    for (QAction* action : entries) {
-        if (action->property("windowList").toBool()) {
+    for (const QPointer<QAction>& action : std::as_const(m_windowList)) {
+        if (action) {
             menu->removeAction(action);
             action->deleteLater();
         }
     }
-    if (!m_main)
-        return;
-    const QList<QMdiSubWindow*> subs = m_main->mdiArea()->subWindowList();
-    if (subs.isEmpty())
-        return;
-    QAction* separator = menu->addSeparator();
-    separator->setProperty("windowList", true);
-    int number = 0;
-    for (QMdiSubWindow* sub : subs) {
-        QString caption = (sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle());
-        caption.replace(u'&', QStringLiteral("&&"));
-        if (++number < 10)
-            caption = u'&' + QString::number(number) + u' ' + caption;
-        QAction* action = menu->addAction(caption);
-        action->setProperty("windowList", true);
-        action->setCheckable(true);
-        action->setChecked(sub == m_main->mdiArea()->currentSubWindow());
-        connect(action, &QAction::triggered, this, [main = m_main, sub = QPointer<QMdiSubWindow>(sub)] {
-            if (sub)
-                main->mdiArea()->setActiveSubWindow(sub);
-        });
-    }
+    m_windowList.clear();
+    if (m_main)
+        for (QAction* action : m_main->appendWindowList(menu))
+            m_windowList.append(action);
 }
 
 void frmAddressBook::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AddressBookMenus;
+class QAction;
 class QFrame;
 class QLabel;
 class QPrinter;
@@ -85,6 +86,7 @@ private:
     QFrame* m_separator = nullptr;
     QLabel* m_picture = nullptr;
     QList<QPushButton*> cmdChar;
+    QList<QPointer<QAction>> m_windowList; // the Window menu's list of child windows
     std::unique_ptr<QPrinter> m_printer;
     AddressBookRules::CommandState m_state;
 };

@@ -1,5 +1,7 @@
 #include "addressbook/AddressBookCommands.h"
+#include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
+#include "shell/SystemToolsCommands.h"
 #include "shell/mMain.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
     if (!mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
             AddressBookCommands::install(main);
+            SystemToolsCommands::install(main);
+            frmCalculator::install(main);
         }))
         return 1;
     return QApplication::exec();
