@@ -776,6 +776,20 @@ private slots:
         QVERIFY(m_main->runCommand(QStringLiteral("mnuaddressbookopen")));
         QCOMPARE(books().size(), 1);
         QCOMPARE(m_main->activeChild(), books().first());
+
+        // The Window menu lists the open child windows, afresh each time it opens.
+        QMenu* windows = books().first()->menus().windowMenu();
+        for (int opened = 0; opened < 2; ++opened) {
+            emit windows->aboutToShow();
+            QStringList captions;
+            for (QAction* a : windows->actions())
+                if (!a->isSeparator())
+                    captions << a->text();
+            QCOMPARE(captions.mid(0, 4),
+                     (QStringList{"&Arrange Icons", "&Cascade", "Tile &Horizontal", "Tile &Vertical"}));
+            QCOMPARE(captions.size(), 6);
+            QVERIFY(captions.last().endsWith(QStringLiteral("Nubo-Address Book")));
+        }
     }
 
     void screenshotsWithAFewHundredContacts()
