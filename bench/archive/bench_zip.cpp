@@ -23,10 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char* const kWords[] = {"archive",  "zip",        "deflate", "window",   "letter",  "address",
-                              "the",      "of",         "and",     "document", "printer", "network",
-                              "restore",  "update",     "velmora", "folder",   "entry",   "contact",
-                              "birthday", "calculator", "image",   "browser",  "help"};
+const char* const kWords[] = {"archive", "zip", "deflate", "window", "letter", "address", "the", "of", "and",
+                              "document", "printer", "network", "restore", "update", "velmora", "folder",
+                              "entry", "contact", "birthday", "calculator", "image", "browser", "help"};
 
 std::string textData(std::mt19937& rng, size_t size)
 {
@@ -60,8 +59,7 @@ std::string compressedData(std::mt19937& rng, size_t size)
     const std::string text = textData(rng, size * 4);
     uLongf length = compressBound(text.size());
     std::string out(length, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()), text.size(),
-              9);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
     out.resize(length);
     while (out.size() < size) {
         std::uniform_int_distribution<int> byte(0, 255);
@@ -84,18 +82,9 @@ uint64_t makeTree(const fs::path& root, uint64_t totalBytes, int files)
         std::string data;
         std::string name;
         switch (i % 3) {
-        case 0:
-            data = textData(rng, size);
-            name = "doc" + std::to_string(i) + ".txt";
-            break;
-        case 1:
-            data = compressedData(rng, size);
-            name = "pack" + std::to_string(i) + ".gz";
-            break;
-        default:
-            data = binaryData(rng, size);
-            name = "data" + std::to_string(i) + ".bin";
-            break;
+        case 0: data = textData(rng, size); name = "doc" + std::to_string(i) + ".txt"; break;
+        case 1: data = compressedData(rng, size); name = "pack" + std::to_string(i) + ".gz"; break;
+        default: data = binaryData(rng, size); name = "data" + std::to_string(i) + ".bin"; break;
         }
         std::ofstream(folder / name, std::ios::binary).write(data.data(), std::streamsize(data.size()));
         written += data.size();

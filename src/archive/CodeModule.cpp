@@ -62,8 +62,7 @@ int VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractN
 int Unzip2PrintCallback(const char* text, unsigned long length)
 {
     const auto* end = text ? static_cast<const char*>(std::memchr(text, 0, length)) : nullptr;
-    QString message =
-        text ? QString::fromLocal8Bit(text, end ? end - text : static_cast<qsizetype>(length)) : QString();
+    QString message = text ? QString::fromLocal8Bit(text, end ? end - text : static_cast<qsizetype>(length)) : QString();
     if (!text || message.startsWith(u'\n'))
         message = QStringLiteral("\r\n");
     UnzipMessages += message;
@@ -72,16 +71,14 @@ int Unzip2PrintCallback(const char* text, unsigned long length)
 
 int Unzip2ReplaceCallback(const char* name)
 {
-    const UiServices::Answer answer = ui().message(
-        nullptr, QStringLiteral("Overwrite ") + QString::fromLocal8Bit(name) + u'?', UiServices::Buttons::YesNoCancel,
-        UiServices::Icon::Exclamation, QStringLiteral("VBUnZip32 - File Already Exists!"));
+    const UiServices::Answer answer =
+        ui().message(nullptr, QStringLiteral("Overwrite ") + QString::fromLocal8Bit(name) + u'?',
+                     UiServices::Buttons::YesNoCancel, UiServices::Icon::Exclamation,
+                     QStringLiteral("VBUnZip32 - File Already Exists!"));
     switch (answer) {
-    case UiServices::Answer::No:
-        return infozip::kReplaceNo;
-    case UiServices::Answer::Cancel:
-        return infozip::kReplaceNone;
-    default:
-        return infozip::kReplaceYes;
+    case UiServices::Answer::No: return infozip::kReplaceNo;
+    case UiServices::Answer::Cancel: return infozip::kReplaceNone;
+    default: return infozip::kReplaceYes;
     }
 }
 

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Info-ZIP's list of suffixes it never compresses, and the usual formats that are compressed already.
-constexpr const char* kStoredSuffixes[] = {".z",   ".zip", ".zoo", ".arc", ".lzh",  ".arj",  ".gz",   ".tgz", ".bz2",
-                                           ".xz",  ".zst", ".7z",  ".rar", ".jpg",  ".jpeg", ".png",  ".gif", ".webp",
+constexpr const char* kStoredSuffixes[] = {".z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz", ".bz2",
+                                           ".xz", ".zst", ".7z", ".rar", ".jpg", ".jpeg", ".png", ".gif", ".webp",
                                            ".mp3", ".mp4", ".mkv", ".ogg", ".flac", ".docx", ".xlsx", ".jar"};
 
 bool hasStoredSuffix(const std::string& name)
@@ -51,9 +51,7 @@ std::string baseName(const std::string& path)
 // The modification time as the archive will hold it: local time in 2-second steps.
 time_t dosRounded(time_t t)
 {
-    struct tm local
-    {
-    };
+    struct tm local{};
     localtime_r(&t, &local);
     local.tm_sec &= ~1;
     local.tm_isdst = -1;
@@ -140,8 +138,8 @@ struct EntrySource
                 self->fd = ::open(self->job->path.c_str(), O_RDONLY | O_CLOEXEC);
                 if (self->fd < 0)
                     return self->fail(ZIP_ER_OPEN, errno);
-                self->converter =
-                    LineEndConverter(self->job->converted ? self->job->lineEnds : LineEndConverter::Mode::None);
+                self->converter = LineEndConverter(self->job->converted ? self->job->lineEnds
+                                                                         : LineEndConverter::Mode::None);
             }
             return 0;
         case ZIP_SOURCE_READ:
@@ -289,9 +287,7 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
         std::string path = it->path().string();
         if (folder.empty() && path.rfind("./", 0) == 0)
             path.erase(0, 2);
-        struct stat info
-        {
-        };
+        struct stat info{};
         if (::stat(path.c_str(), &info) != 0) {
             warn("zip warning: could not open for reading: " + path);
             m_readErrors = true;
@@ -318,9 +314,7 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
                 parents.push_back(parent);
             }
             for (auto p = parents.rbegin(); p != parents.rend(); ++p) {
-                struct stat dirInfo
-                {
-                };
+                struct stat dirInfo{};
                 if (::stat(p->c_str(), &dirInfo) == 0)
                     addCandidate(*p, dirInfo, false);
             }
@@ -348,9 +342,7 @@ void ZipArchiver::expand(const std::string& fileSpec)
             if (!matches(pattern, name) || (!m_options.fSystem && isHidden(name)))
                 continue;
             const std::string path = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
-            struct stat info
-            {
-            };
+            struct stat info{};
             if (::stat(path.c_str(), &info) != 0)
                 continue;
             matched = true;
@@ -364,9 +356,7 @@ void ZipArchiver::expand(const std::string& fileSpec)
             }
         }
     } else {
-        struct stat info
-        {
-        };
+        struct stat info{};
         if (::stat(fileSpec.c_str(), &info) == 0) {
             matched = true;
             addCandidate(fileSpec, info, true);
@@ -469,8 +459,7 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid ("
-                                         : "zip error: Could not create output file (") +
+        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid (" : "zip error: Could not create output file (") +
              zipFile + "): " + zip_error_strerror(&e));
         zip_error_fini(&e);
         return m_archiveExists ? infozip::ZE_FORM : infozip::ZE_CREAT;
@@ -584,8 +573,9 @@ int ZipArchiver::writeArchive(zip_t* archive, const std::string& zipFile, bool e
         zip_file_set_mtime(archive, idx, c.info.st_mtime, 0);
         zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, (c.info.st_mode & 0xffffu) << 16);
         if (!password.empty())
-            zip_file_set_encryption(
-                archive, idx, m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256, password.c_str());
+            zip_file_set_encryption(archive, idx,
+                                    m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256,
+                                    password.c_str());
         const uint64_t stored = job.deflated ? job.compressedSize : job.size;
         totalIn += job.size;
         totalOut += stored;

@@ -24,9 +24,7 @@ private:
         std::string diskPath;
         std::string entryName;
         bool directory = false;
-        struct stat info
-        {
-        };
+        struct stat info{};
     };
 
     void info(const std::string& text);
@@ -50,9 +48,7 @@ private:
     infozip::ZIPUSERFUNCTIONS m_callbacks;
     std::vector<Candidate> m_candidates;
     std::unordered_set<std::string> m_seenNames;
-    struct stat m_archiveInfo
-    {
-    };
+    struct stat m_archiveInfo{};
     bool m_archiveExists = false;
     int m_level = 6;
     bool m_readErrors = false;

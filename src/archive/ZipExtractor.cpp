@@ -28,26 +28,18 @@ constexpr uint64_t kDiskReserve = 16u * 1024 * 1024;
 std::string methodName(uint16_t method, uint16_t flags)
 {
     switch (method) {
-    case 0:
-        return "Stored";
+    case 0: return "Stored";
     case 8: {
         static const char* const kinds[] = {"Defl:N", "Defl:X", "Defl:F", "Defl:S"};
         return kinds[(flags >> 1) & 3];
     }
-    case 9:
-        return "Def64";
-    case 12:
-        return "BZip2";
-    case 14:
-        return "LZMA";
-    case 93:
-        return "Zstd";
-    case 95:
-        return "XZ";
-    case 98:
-        return "PPMd";
-    default:
-        return "Unk:" + std::to_string(method);
+    case 9: return "Def64";
+    case 12: return "BZip2";
+    case 14: return "LZMA";
+    case 93: return "Zstd";
+    case 95: return "XZ";
+    case 98: return "PPMd";
+    default: return "Unk:" + std::to_string(method);
     }
 }
 
@@ -55,17 +47,14 @@ int percentSaved(uint64_t size, uint64_t compressed)
 {
     if (size == 0)
         return 0;
-    const double saved =
-        (static_cast<double>(size) - static_cast<double>(compressed)) * 100.0 / static_cast<double>(size);
+    const double saved = (static_cast<double>(size) - static_cast<double>(compressed)) * 100.0 / static_cast<double>(size);
     // A damaged directory can claim any sizes; Info-ZIP's listing shows at most -999%.
     return static_cast<int>(std::clamp(saved + (saved < 0 ? -0.5 : 0.5), -999.0, 100.0));
 }
 
 time_t dosRounded(time_t t)
 {
-    struct tm local
-    {
-    };
+    struct tm local{};
     localtime_r(&t, &local);
     local.tm_sec &= ~1;
     local.tm_isdst = -1;
@@ -105,15 +94,9 @@ public:
         if (n < 0) {
             // libzip checks stored entries itself; say it the way the rest of the run does.
             switch (zip_error_code_zip(zip_file_get_error(m_file))) {
-            case ZIP_ER_CRC:
-                message = "bad CRC";
-                break;
-            case ZIP_ER_INCONS:
-                message = "data shorter than its declared size";
-                break;
-            default:
-                message = zip_file_strerror(m_file);
-                break;
+            case ZIP_ER_CRC: message = "bad CRC"; break;
+            case ZIP_ER_INCONS: message = "data shorter than its declared size"; break;
+            default: message = zip_file_strerror(m_file); break;
             }
         }
         return n;
@@ -134,8 +117,7 @@ public:
     bool begin(const std::string& password, int strength)
     {
         const size_t saltLength = WinZipAesDecryptor::saltLength(strength);
-        const size_t overhead =
-            saltLength + WinZipAesDecryptor::kPasswordVerifierLength + WinZipAesDecryptor::kMacLength;
+        const size_t overhead = saltLength + WinZipAesDecryptor::kPasswordVerifierLength + WinZipAesDecryptor::kMacLength;
         if (saltLength == 0 || m_total < overhead) {
             message = "bad AES header";
             return false;
@@ -389,18 +371,18 @@ void ZipExtractor::list(const Entry& e)
     const std::string method = methodName(e.method, c.flags);
     if (m_options.nZIflag) {
         char line[160];
-        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ",
-                      e.name.back() == '/' ? 'd' : '-', c.unixMode() & 0777, static_cast<unsigned long long>(c.size),
-                      method.c_str(), (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u,
-                      c.dosTime >> 11, (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
+        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ", e.name.back() == '/' ? 'd' : '-',
+                      c.unixMode() & 0777, static_cast<unsigned long long>(c.size), method.c_str(),
+                      (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u, c.dosTime >> 11,
+                      (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
         say(line + e.name);
     }
     if (m_callbacks.SendApplicationMessage) {
-        m_callbacks.SendApplicationMessage(
-            static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
-            percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u, c.dosDate & 31u, (c.dosDate >> 9) + 1980u,
-            c.dosTime >> 11, (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(), c.crc,
-            e.encrypted ? 'E' : ' ');
+        m_callbacks.SendApplicationMessage(static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
+                                           percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u,
+                                           c.dosDate & 31u, (c.dosDate >> 9) + 1980u, c.dosTime >> 11,
+                                           (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(), c.crc,
+                                           e.encrypted ? 'E' : ' ');
     }
 }
 
@@ -409,8 +391,7 @@ bool ZipExtractor::askPassword(const std::string& name, bool again)
     if (!m_callbacks.password)
         return false;
     std::vector<char> buffer(infozip::kPasswordBufferSize, 0);
-    const std::string prompt =
-        again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
+    const std::string prompt = again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
     if (m_callbacks.password(buffer.data(), static_cast<int>(buffer.size()), prompt.c_str(), name.c_str()) != 0)
         return false;
     buffer.back() = 0;
@@ -612,9 +593,7 @@ int ZipExtractor::folderFor(const std::string& relativeFolder, std::string* reas
 
 bool ZipExtractor::decide(const Entry& e, const std::string& relative, int folderFd, const std::string& leaf)
 {
-    struct stat existing
-    {
-    };
+    struct stat existing{};
     if (::fstatat(folderFd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
         return !m_options.nfflag; // freshening only replaces files that are there
     if ((m_options.ExtractOnlyNewer || m_options.nfflag) && e.mtime <= dosRounded(existing.st_mtime))
@@ -624,19 +603,12 @@ bool ZipExtractor::decide(const Entry& e, const std::string& relative, int folde
     if (m_replaceNone)
         return false;
     if (m_options.PromptToOverwrite && m_callbacks.replace) {
-        const std::string shown =
-            (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
+        const std::string shown = (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
         switch (m_callbacks.replace(shown.c_str())) {
-        case infozip::kReplaceYes:
-            return true;
-        case infozip::kReplaceAll:
-            m_replaceAll = true;
-            return true;
-        case infozip::kReplaceNone:
-            m_replaceNone = true;
-            return false;
-        default:
-            return false;
+        case infozip::kReplaceYes: return true;
+        case infozip::kReplaceAll: m_replaceAll = true; return true;
+        case infozip::kReplaceNone: m_replaceNone = true; return false;
+        default: return false;
         }
     }
     return m_options.noflag != 0;
@@ -665,8 +637,7 @@ ZipExtractor::Outcome ZipExtractor::extractFile(Entry& e, const std::string& rel
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    const std::string shown =
-        (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
+    const std::string shown = (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
     if (fd < 0) {
         error("error:  cannot create " + shown + " (" + std::strerror(errno) + ")");
         return Outcome::Failed;
@@ -709,9 +680,8 @@ ZipExtractor::Outcome ZipExtractor::process(Entry& e)
         return Outcome::Skipped;
     }
     std::string reason;
-    const std::string relative =
-        safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
-                         m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
+    const std::string relative = safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
+                                                  m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
     if (writing && relative.empty()) {
         if (!(directory && reason == "empty name"))
             warn("warning:  skipped " + e.name + "  (unsafe name: " + reason + ")");
@@ -763,9 +733,7 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
 {
     const std::string& path = m_options.lpszZipFN;
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info
-    {
-    };
+    struct stat info{};
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error("error:  cannot find or open " + path);
         return infozip::PK_NOZIP;
@@ -846,9 +814,7 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         uint64_t needed = 0;
         for (const Entry& e : m_entries)
             needed += e.central->isDirectory() ? 0 : e.central->size;
-        struct statvfs fsInfo
-        {
-        };
+        struct statvfs fsInfo{};
         if (::fstatvfs(m_targetFd, &fsInfo) == 0) {
             const uint64_t available = static_cast<uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
             if (needed + kDiskReserve > available) {

@@ -3,13 +3,14 @@
 #include "archive/ArchiveError.h"
 #include "archive/mUnzip.h"
 
-cUnzip::cUnzip(QObject* parent) : QObject(parent) {}
+cUnzip::cUnzip(QObject* parent) : QObject(parent)
+{
+}
 
 const ArchiveEntry& cUnzip::entry(int index) const
 {
     if (index < 1 || index > FileCount())
-        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, QStringLiteral("cUnzip"),
-                           QStringLiteral("Subscript out of range"));
+        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, QStringLiteral("cUnzip"), QStringLiteral("Subscript out of range"));
     return m_entries.at(index - 1);
 }
 

@@ -31,28 +31,17 @@ int cZip::MessageLevel() const
 void cZip::setMessageLevel(int level)
 {
     switch (level) {
-    case 0:
-        m_options.fVerbose = 1;
-        m_options.fQuiet = 0;
-        break;
-    case 1:
-        m_options.fVerbose = 0;
-        m_options.fQuiet = 1;
-        break;
-    case 2:
-        m_options.fVerbose = 0;
-        m_options.fQuiet = 0;
-        break;
-    default:
-        break;
+    case 0: m_options.fVerbose = 1; m_options.fQuiet = 0; break;
+    case 1: m_options.fVerbose = 0; m_options.fQuiet = 1; break;
+    case 2: m_options.fVerbose = 0; m_options.fQuiet = 0; break;
+    default: break;
     }
 }
 
 QString cZip::FileSpec(int index) const
 {
     if (index < 1 || index > FileSpecCount())
-        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, QStringLiteral("cZip"),
-                           QStringLiteral("Subscript out of range"));
+        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, QStringLiteral("cZip"), QStringLiteral("Subscript out of range"));
     return m_fileSpecs.at(index - 1);
 }
 

@@ -19,7 +19,8 @@ namespace {
 
 // Runs `action` on the active document's control and leaves the focus there, so the keys the user
 // types next go to the document even when the command came from a toolbar button.
-template <typename Action> void onActiveDocument(frmMain& main, Action action)
+template <typename Action>
+void onActiveDocument(frmMain& main, Action action)
 {
     frmDocument* document = DocumentCommands::activeDocument(main);
     if (!document)
@@ -44,8 +45,8 @@ void pasteImage(RichTextBox& box)
 
 void chooseColour(frmMain& main, RichTextBox& box)
 {
-    const std::optional<QColor> colour =
-        ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)), QStringLiteral("Colour Picker"));
+    const std::optional<QColor> colour = ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)),
+                                                               QStringLiteral("Colour Picker"));
     if (colour)
         box.setSelColor(*colour);
 }

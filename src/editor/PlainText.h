@@ -9,7 +9,7 @@ namespace PlainText {
 
 struct Decoded
 {
-    QString text;      // line breaks as "\n"
+    QString text;     // line breaks as "\n"
     bool crlf = false; // the file used CR LF line ends
 };
 

@@ -240,7 +240,8 @@ void RichTextBox::setSelRTF(const QString& text)
     setTextCursor(cursor);
 }
 
-template <typename Get> auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>
+template <typename Get>
+auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>
 {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
@@ -264,7 +265,8 @@ template <typename Get> auto RichTextBox::uniformChar(Get get) const -> std::opt
     return value ? value : std::optional(get(cursor.charFormat()));
 }
 
-template <typename Get> auto RichTextBox::uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>
+template <typename Get>
+auto RichTextBox::uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>
 {
     const QTextCursor cursor = textCursor();
     const QTextBlock first = document()->findBlock(cursor.selectionStart());

@@ -74,7 +74,8 @@ int clsFindandReplace::find(const QString& text, const QString& what, int from, 
         return -1;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int length = int(text.size());
-    for (int at = int(text.indexOf(what, std::max(from, 0), cs)); at >= 0; at = int(text.indexOf(what, at + 1, cs))) {
+    for (int at = int(text.indexOf(what, std::max(from, 0), cs)); at >= 0;
+         at = int(text.indexOf(what, at + 1, cs))) {
         if (!wholeWord)
             return at;
         const int after = at + int(what.size());

@@ -225,13 +225,14 @@ void frmDocument::closeEvent(QCloseEvent* event)
     // A reformatting changes the RTF without always firing a change event.
     if (rtfTextBox->TextRTF().size() != m_savedLength)
         m_changed = true;
-    if (m_changed && ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
-                                  QStringLiteral("Save Changes?...")) == A::Yes) {
+    if (m_changed &&
+        ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
+                     QStringLiteral("Save Changes?...")) == A::Yes) {
         if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."),
                          B::YesNo, I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
             FileSaveAsRtf();
-        } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"), B::YesNo,
-                                I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
+        } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"),
+                                B::YesNo, I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
             FileSaveAsTxt();
         }
     }

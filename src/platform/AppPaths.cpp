@@ -31,18 +31,9 @@ QString appDir()
     return QDir::currentPath();
 }
 
-QString docsDir()
-{
-    return appDir() + QStringLiteral("/docs");
-}
-QString helpDir()
-{
-    return appDir() + QStringLiteral("/help");
-}
-QString upgradeDir()
-{
-    return appDir() + QStringLiteral("/upgrade");
-}
+QString docsDir() { return appDir() + QStringLiteral("/docs"); }
+QString helpDir() { return appDir() + QStringLiteral("/help"); }
+QString upgradeDir() { return appDir() + QStringLiteral("/upgrade"); }
 
 QString userConfigDir()
 {

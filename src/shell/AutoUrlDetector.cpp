@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTextLayout>
 
 namespace {
 
@@ -44,7 +44,8 @@ void AutoUrlDetector::followDocument()
         return;
     clearAll();
     m_document = document;
-    m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &AutoUrlDetector::onContentsChange);
+    m_contentsConnection =
+        connect(document, &QTextDocument::contentsChange, this, &AutoUrlDetector::onContentsChange);
     if (mark(document->begin(), document->lastBlock()))
         redraw(0, document->characterCount());
 }

@@ -26,8 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <algorithm>
-
 namespace {
 
 using namespace MainCommands;
@@ -102,8 +100,7 @@ std::optional<AppError> frmMain::load()
         float value = 0;
     } position[] = {{"MainLeft", "1000"}, {"MainTop", "1000"}, {"MainWidth", "13200"}, {"MainHeight", "9000"}};
     for (Stored& p : position) {
-        const QString text =
-            SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), str(p.key), str(p.fallback));
+        const QString text = SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), str(p.key), str(p.fallback));
         bool ok = false;
         p.value = text.trimmed().toFloat(&ok);
         if (!ok)
@@ -269,10 +266,12 @@ void frmMain::installOwnCommands()
             sub->close();
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
-    setCommand(QStringLiteral("mnuViewToolbar"),
-               [this] { m_toolBar->setVisible(menuAction(QStringLiteral("mnuViewToolbar"))->isChecked()); });
-    setCommand(QStringLiteral("mnuViewStatusBar"),
-               [this] { statusBar()->setVisible(menuAction(QStringLiteral("mnuViewStatusBar"))->isChecked()); });
+    setCommand(QStringLiteral("mnuViewToolbar"), [this] {
+        m_toolBar->setVisible(menuAction(QStringLiteral("mnuViewToolbar"))->isChecked());
+    });
+    setCommand(QStringLiteral("mnuViewStatusBar"), [this] {
+        statusBar()->setVisible(menuAction(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    });
     setCommand(QStringLiteral("mnuWindowCascade"), [this] { WindowCascade(); });
     setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { WindowTileHorizontal(); });
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { WindowTileVertical(); });
@@ -412,13 +411,6 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
     connect(child, &QWidget::windowIconChanged, sub, &QWidget::setWindowIcon);
     child->show();
     sub->show();
-    // The frame's placement puts a new window beside the others, even where that is partly outside the
-    // visible area; a window that fits is moved back inside.
-    const QRect visible = m_mdiArea->viewport()->rect();
-    if (isVisible() && !visible.contains(sub->geometry()) && sub->width() <= visible.width() &&
-        sub->height() <= visible.height())
-        sub->move(std::clamp(sub->x(), 0, visible.width() - sub->width()),
-                  std::clamp(sub->y(), 0, visible.height() - sub->height()));
     m_mdiArea->setActiveSubWindow(sub);
     return sub;
 }

@@ -34,8 +34,8 @@ QByteArray storedZip(const QList<Entry>& entries, const QByteArray& comment)
     const quint32 dosDate = ((2020u - 1980u) << 9) | (6u << 5) | 15u;
     for (const Entry& e : entries) {
         const quint32 offset = quint32(out.size());
-        const quint32 crc =
-            e.crc.value_or(quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size()))));
+        const quint32 crc = e.crc.value_or(quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()),
+                                                           uInt(e.data.size()))));
         const quint32 size = e.declaredSize.value_or(quint32(e.data.size()));
         put32(out, 0x04034b50);
         put16(out, 10);
@@ -106,8 +106,7 @@ QStringList tree(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        result.append(base.relativeFilePath(path) +
-                      (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString()));
+        result.append(base.relativeFilePath(path) + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString()));
     }
     result.sort();
     return result;

@@ -138,8 +138,7 @@ void tst_cZip::propertiesFillTheRecord()
     const QMap<QString, Binding> bindings{
         {"Encrypt", {&cZip::setEncrypt, &cZip::Encrypt, &infozip::ZPOPT::fEncrypt}},
         {"AddComment", {&cZip::setAddComment, &cZip::AddComment, &infozip::ZPOPT::fComment}},
-        {"IncludeSystemAndHiddenFiles",
-         {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
+        {"IncludeSystemAndHiddenFiles", {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
         {"StoreVolumeLabel", {&cZip::setStoreVolumeLabel, &cZip::StoreVolumeLabel, &infozip::ZPOPT::fVolume}},
         {"StoreDirectories", {&cZip::setStoreDirectories, &cZip::StoreDirectories, &infozip::ZPOPT::fNoDirEntries}},
         {"StoreFolderNames", {&cZip::setStoreFolderNames, &cZip::StoreFolderNames, &infozip::ZPOPT::fJunkDir}},

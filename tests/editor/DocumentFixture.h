@@ -67,7 +67,8 @@ public:
     QTextBlock paragraph(int number) { return box()->document()->findBlockByNumber(number); }
 
     // Runs `action` when the next modal dialog of type T is up.
-    template <typename T> void whenModal(QObject* context, std::function<void(T*)> action)
+    template <typename T>
+    void whenModal(QObject* context, std::function<void(T*)> action)
     {
         auto* poll = new QTimer(context);
         poll->setInterval(10);

@@ -39,7 +39,10 @@ class tst_Document : public QObject
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    void type(const QString& text) { active()->rtfTextBox->textCursor().insertText(text); }
+    void type(const QString& text)
+    {
+        active()->rtfTextBox->textCursor().insertText(text);
+    }
 
 private slots:
     void init()
@@ -65,7 +68,7 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QStringList>("script"); // "Y", "N", "cancel" or a file name
         QTest::addColumn<QStringList>("titles");
-        QTest::addColumn<QString>("saved");    // file expected afterwards, empty for none
+        QTest::addColumn<QString>("saved"); // file expected afterwards, empty for none
         QTest::addColumn<QByteArray>("start"); // how it starts
         const QString ask = QStringLiteral("Save Changes?...");
         const QString rtf = QStringLiteral("Save as RTF?...");
@@ -110,8 +113,7 @@ private slots:
             QCOMPARE(first.buttons, UiServices::Buttons::YesNo);
         }
         if (titles.size() > 1)
-            QCOMPARE(ui().calls()[1].text,
-                     QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."));
+            QCOMPARE(ui().calls()[1].text, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."));
         for (const auto& call : ui().calls()) {
             if (call.kind == ScriptedUiServices::Kind::SaveFile) {
                 QCOMPARE(call.file.initialDir, m_world->path(QStringLiteral("docs")));
@@ -229,8 +231,7 @@ private slots:
         m_main->runCommand(QStringLiteral("mnuFileSave"));
         const auto open = ui().calls()[0];
         QCOMPARE(open.title, QStringLiteral("Open"));
-        QCOMPARE(open.file.filter,
-                 QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+        QCOMPARE(open.file.filter, QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
         QCOMPARE(open.file.defaultExt, QStringLiteral("rtf"));
         QCOMPARE(open.file.initialDir, m_world->path(QStringLiteral("docs/")));
         QCOMPARE(ui().calls()[1].file.initialDir, open.file.initialDir);
@@ -281,9 +282,7 @@ private slots:
         m_main->runCommand(QStringLiteral("mnuFileOpen"));
         active()->rtfTextBox->selectAll();
         active()->rtfTextBox->textCursor().insertText(QString(200000, u'x'));
-        struct rlimit old
-        {
-        };
+        struct rlimit old {};
         getrlimit(RLIMIT_FSIZE, &old);
         struct rlimit small = old;
         small.rlim_cur = 4096;

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QMimeData>
-#include <QTextList>
 #include <QToolBar>
+#include <QTextList>
 
 // The Edit menu and the formatting buttons as a user meets them: what they do to the selection, and
 // how the toolbar follows the selection.
@@ -47,14 +47,10 @@ private slots:
         QTest::addColumn<bool>("expected");
         for (const char* property : {"Bold", "Italic", "Underline"}) {
             const QByteArray p(property);
-            QTest::newRow(QByteArray(p + " all").constData())
-                << QString::fromLatin1(property) << "ab|*cd|ef" << 2 << 4 << true;
-            QTest::newRow(QByteArray(p + " mixed").constData())
-                << QString::fromLatin1(property) << "ab|*cd|ef" << 1 << 4 << false;
-            QTest::newRow(QByteArray(p + " none").constData())
-                << QString::fromLatin1(property) << "ab|*cd|ef" << 4 << 6 << false;
-            QTest::newRow(QByteArray(p + " caret inside").constData())
-                << QString::fromLatin1(property) << "ab|*cd|ef" << 3 << 3 << true;
+            QTest::newRow(QByteArray(p + " all").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 2 << 4 << true;
+            QTest::newRow(QByteArray(p + " mixed").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 1 << 4 << false;
+            QTest::newRow(QByteArray(p + " none").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 4 << 6 << false;
+            QTest::newRow(QByteArray(p + " caret inside").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 3 << 3 << true;
         }
     }
 
@@ -99,8 +95,7 @@ private slots:
             f.box()->setSelAlignment(alignments[i]);
         }
         f.select(0, f.paragraph(1).position() + 1);
-        for (const QString& key :
-             {QStringLiteral("Align Left"), QStringLiteral("Center"), QStringLiteral("Align Right")})
+        for (const QString& key : {QStringLiteral("Align Left"), QStringLiteral("Center"), QStringLiteral("Align Right")})
             QCOMPARE(f.main()->buttonPressed(key), key == pressed);
     }
 
@@ -134,8 +129,7 @@ private slots:
             QVERIFY2(mixed(key) == showsMixed, key);
         QCOMPARE(pressed("bullet"), bulletPressed);
         QVERIFY(!pressed("indent") && !pressed("removeindent"));
-        saveScreenshot(f.main()->toolBar(),
-                       QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
+        saveScreenshot(f.main()->toolBar(), QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
     void boldButtonToggles_data()
@@ -349,8 +343,7 @@ private slots:
         for (QTextBlock::iterator it = f.paragraph(0).begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 ++pictures;
-                const QImage stored =
-                    DocumentImages::image(*f.box()->document(), it.fragment().charFormat().toImageFormat());
+                const QImage stored = DocumentImages::image(*f.box()->document(), it.fragment().charFormat().toImageFormat());
                 QCOMPARE(stored.size(), picture.size());
             }
         QCOMPARE(pictures, 1);

@@ -140,15 +140,16 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
     if (list.key == 0)
         return;
     const auto style = list.format.style();
-    if (previousKey != list.key && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                                    style == QTextListFormat::ListSquare)) {
+    if (previousKey != list.key
+        && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+            || style == QTextListFormat::ListSquare)) {
         // Bullets look the same in one list or many; a list per run keeps lists short, which
         // matters because Qt's cost of adding an item grows with the list's length.
         m_lists.erase(list.key);
     }
     auto it = m_lists.find(list.key);
-    if (it != m_lists.end() && it->second->format().style() == list.format.style() &&
-        it->second->count() < MaxListItems) {
+    if (it != m_lists.end() && it->second->format().style() == list.format.style()
+        && it->second->count() < MaxListItems) {
         it->second->add(m_cursor.block());
     } else {
         m_lists[list.key] = m_cursor.createList(list.format);
@@ -203,8 +204,8 @@ void RtfDocumentBuilder::mergeRowCells()
         else
             first = c;
         const int top = m_verticalStart[c];
-        if ((merge & VerticalMergeNext) && top >= 0 && top < m_row && m_table->cellAt(m_row, c).columnSpan() == 1 &&
-            m_table->cellAt(top, c).columnSpan() == 1)
+        if ((merge & VerticalMergeNext) && top >= 0 && top < m_row && m_table->cellAt(m_row, c).columnSpan() == 1
+            && m_table->cellAt(top, c).columnSpan() == 1)
             m_table->mergeCells(top, c, m_row - top + 1, 1);
         else
             m_verticalStart[c] = m_row;

@@ -22,271 +22,71 @@ constexpr int PnContinuation = 1;
 enum class Word {
     Unknown,
     // characters and breaks
-    Par,
-    Line,
-    Page,
-    Sect,
-    Tab,
-    Emdash,
-    Endash,
-    Emspace,
-    Enspace,
-    Qmspace,
-    Bullet,
-    Lquote,
-    Rquote,
-    Ldblquote,
-    Rdblquote,
-    Zwj,
-    Zwnj,
-    Ltrmark,
-    Rtlmark,
-    U,
-    Uc,
+    Par, Line, Page, Sect, Tab, Emdash, Endash, Emspace, Enspace, Qmspace, Bullet, Lquote, Rquote, Ldblquote,
+    Rdblquote, Zwj, Zwnj, Ltrmark, Rtlmark, U, Uc,
     // document
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    Ansicpg,
-    Deff,
+    Ansi, Mac, Pc, Pca, Ansicpg, Deff,
     // tables
-    Trowd,
-    Cellx,
-    Cell,
-    Row,
-    Nestcell,
-    Nestrow,
-    Clmgf,
-    Clmrg,
-    Clvmgf,
-    Clvmrg,
+    Trowd, Cellx, Cell, Row, Nestcell, Nestrow, Clmgf, Clmrg, Clvmgf, Clvmrg,
     // destinations and their inner words
-    Field,
-    Fldinst,
-    Fldrslt,
-    Pict,
-    Result,
-    Shppict,
-    Object,
-    Fonttbl,
-    Colortbl,
-    Stylesheet,
-    Listtable,
-    Listoverridetable,
-    List,
-    Listlevel,
-    Leveltext,
-    Listoverride,
-    Pn,
-    Skip,
+    Field, Fldinst, Fldrslt, Pict, Result, Shppict, Object, Fonttbl, Colortbl, Stylesheet, Listtable,
+    Listoverridetable, List, Listlevel, Leveltext, Listoverride, Pn, Skip,
     // table entries
-    F,
-    Fcharset,
-    Cpg,
-    Red,
-    Green,
-    Blue,
-    S,
-    Cs,
-    Ds,
-    Ts,
-    Sbasedon,
-    Listid,
-    Ls,
-    Levelnfc,
-    Levelnfcn,
-    Levelstartat,
+    F, Fcharset, Cpg, Red, Green, Blue, S, Cs, Ds, Ts, Sbasedon, Listid, Ls, Levelnfc, Levelnfcn, Levelstartat,
     // picture
-    Pngblip,
-    Jpegblip,
-    Dibitmap,
-    Wbitmap,
-    Wmetafile,
-    Emfblip,
-    Macpict,
-    Picw,
-    Pich,
-    Picwgoal,
-    Pichgoal,
-    Picscalex,
-    Picscaley,
-    Wbmbitspixel,
-    Wbmwidthbytes,
+    Pngblip, Jpegblip, Dibitmap, Wbitmap, Wmetafile, Emfblip, Macpict, Picw, Pich, Picwgoal, Pichgoal,
+    Picscalex, Picscaley, Wbmbitspixel, Wbmwidthbytes,
     // legacy numbering
-    Pnlvlblt,
-    Pnlvlbody,
-    Pnlvlcont,
-    Pnlvl,
-    Pndec,
-    Pnucltr,
-    Pnlcltr,
-    Pnucrm,
-    Pnlcrm,
-    Pntxtb,
-    Pntxta,
+    Pnlvlblt, Pnlvlbody, Pnlvlcont, Pnlvl, Pndec, Pnucltr, Pnlcltr, Pnucrm, Pnlcrm, Pntxtb, Pntxta,
 };
 
 const std::unordered_map<std::string_view, Word>& words()
 {
     static const std::unordered_map<std::string_view, Word> table = {
-        {"par", Word::Par},
-        {"line", Word::Line},
-        {"page", Word::Page},
-        {"sect", Word::Sect},
-        {"tab", Word::Tab},
-        {"emdash", Word::Emdash},
-        {"endash", Word::Endash},
-        {"emspace", Word::Emspace},
-        {"enspace", Word::Enspace},
-        {"qmspace", Word::Qmspace},
-        {"bullet", Word::Bullet},
-        {"lquote", Word::Lquote},
-        {"rquote", Word::Rquote},
-        {"ldblquote", Word::Ldblquote},
-        {"rdblquote", Word::Rdblquote},
-        {"zwj", Word::Zwj},
-        {"zwnj", Word::Zwnj},
-        {"ltrmark", Word::Ltrmark},
-        {"rtlmark", Word::Rtlmark},
-        {"u", Word::U},
-        {"uc", Word::Uc},
-        {"ansi", Word::Ansi},
-        {"mac", Word::Mac},
-        {"pc", Word::Pc},
-        {"pca", Word::Pca},
-        {"ansicpg", Word::Ansicpg},
-        {"deff", Word::Deff},
-        {"trowd", Word::Trowd},
-        {"cellx", Word::Cellx},
-        {"cell", Word::Cell},
-        {"row", Word::Row},
-        {"nestcell", Word::Nestcell},
-        {"clmgf", Word::Clmgf},
-        {"clmrg", Word::Clmrg},
-        {"clvmgf", Word::Clvmgf},
-        {"clvmrg", Word::Clvmrg},
-        {"nestrow", Word::Nestrow},
-        {"field", Word::Field},
-        {"fldinst", Word::Fldinst},
-        {"fldrslt", Word::Fldrslt},
-        {"pict", Word::Pict},
-        {"result", Word::Result},
-        {"shppict", Word::Shppict},
-        {"nesttableprops", Word::Shppict},
-        {"object", Word::Object},
-        {"fonttbl", Word::Fonttbl},
-        {"colortbl", Word::Colortbl},
-        {"stylesheet", Word::Stylesheet},
-        {"listtable", Word::Listtable},
-        {"listoverridetable", Word::Listoverridetable},
-        {"list", Word::List},
-        {"listlevel", Word::Listlevel},
-        {"leveltext", Word::Leveltext},
-        {"listoverride", Word::Listoverride},
-        {"pn", Word::Pn},
-        {"f", Word::F},
-        {"fcharset", Word::Fcharset},
-        {"cpg", Word::Cpg},
-        {"red", Word::Red},
-        {"green", Word::Green},
-        {"blue", Word::Blue},
-        {"s", Word::S},
-        {"cs", Word::Cs},
-        {"ds", Word::Ds},
-        {"ts", Word::Ts},
-        {"sbasedon", Word::Sbasedon},
-        {"listid", Word::Listid},
-        {"ls", Word::Ls},
-        {"levelnfc", Word::Levelnfc},
-        {"levelnfcn", Word::Levelnfcn},
-        {"levelstartat", Word::Levelstartat},
-        {"pngblip", Word::Pngblip},
-        {"jpegblip", Word::Jpegblip},
-        {"dibitmap", Word::Dibitmap},
-        {"wbitmap", Word::Wbitmap},
-        {"wmetafile", Word::Wmetafile},
-        {"emfblip", Word::Emfblip},
-        {"macpict", Word::Macpict},
-        {"picw", Word::Picw},
-        {"pich", Word::Pich},
-        {"picwgoal", Word::Picwgoal},
-        {"pichgoal", Word::Pichgoal},
-        {"picscalex", Word::Picscalex},
-        {"picscaley", Word::Picscaley},
-        {"wbmbitspixel", Word::Wbmbitspixel},
-        {"wbmwidthbytes", Word::Wbmwidthbytes},
-        {"pnlvlblt", Word::Pnlvlblt},
-        {"pnlvlbody", Word::Pnlvlbody},
-        {"pnlvlcont", Word::Pnlvlcont},
-        {"pnlvl", Word::Pnlvl},
-        {"pndec", Word::Pndec},
-        {"pnucltr", Word::Pnucltr},
-        {"pnlcltr", Word::Pnlcltr},
-        {"pnucrm", Word::Pnucrm},
-        {"pnlcrm", Word::Pnlcrm},
-        {"pntxtb", Word::Pntxtb},
-        {"pntxta", Word::Pntxta},
+        {"par", Word::Par}, {"line", Word::Line}, {"page", Word::Page}, {"sect", Word::Sect},
+        {"tab", Word::Tab}, {"emdash", Word::Emdash}, {"endash", Word::Endash}, {"emspace", Word::Emspace},
+        {"enspace", Word::Enspace}, {"qmspace", Word::Qmspace}, {"bullet", Word::Bullet},
+        {"lquote", Word::Lquote}, {"rquote", Word::Rquote}, {"ldblquote", Word::Ldblquote},
+        {"rdblquote", Word::Rdblquote}, {"zwj", Word::Zwj}, {"zwnj", Word::Zwnj}, {"ltrmark", Word::Ltrmark},
+        {"rtlmark", Word::Rtlmark}, {"u", Word::U}, {"uc", Word::Uc}, {"ansi", Word::Ansi}, {"mac", Word::Mac},
+        {"pc", Word::Pc}, {"pca", Word::Pca}, {"ansicpg", Word::Ansicpg}, {"deff", Word::Deff},
+        {"trowd", Word::Trowd}, {"cellx", Word::Cellx}, {"cell", Word::Cell}, {"row", Word::Row},
+        {"nestcell", Word::Nestcell}, {"clmgf", Word::Clmgf}, {"clmrg", Word::Clmrg}, {"clvmgf", Word::Clvmgf},
+        {"clvmrg", Word::Clvmrg}, {"nestrow", Word::Nestrow}, {"field", Word::Field},
+        {"fldinst", Word::Fldinst}, {"fldrslt", Word::Fldrslt}, {"pict", Word::Pict}, {"result", Word::Result},
+        {"shppict", Word::Shppict}, {"nesttableprops", Word::Shppict}, {"object", Word::Object}, {"fonttbl", Word::Fonttbl},
+        {"colortbl", Word::Colortbl}, {"stylesheet", Word::Stylesheet}, {"listtable", Word::Listtable},
+        {"listoverridetable", Word::Listoverridetable}, {"list", Word::List}, {"listlevel", Word::Listlevel},
+        {"leveltext", Word::Leveltext}, {"listoverride", Word::Listoverride}, {"pn", Word::Pn},
+        {"f", Word::F}, {"fcharset", Word::Fcharset}, {"cpg", Word::Cpg}, {"red", Word::Red},
+        {"green", Word::Green}, {"blue", Word::Blue}, {"s", Word::S}, {"cs", Word::Cs}, {"ds", Word::Ds},
+        {"ts", Word::Ts}, {"sbasedon", Word::Sbasedon}, {"listid", Word::Listid}, {"ls", Word::Ls},
+        {"levelnfc", Word::Levelnfc}, {"levelnfcn", Word::Levelnfcn}, {"levelstartat", Word::Levelstartat},
+        {"pngblip", Word::Pngblip}, {"jpegblip", Word::Jpegblip}, {"dibitmap", Word::Dibitmap},
+        {"wbitmap", Word::Wbitmap}, {"wmetafile", Word::Wmetafile}, {"emfblip", Word::Emfblip},
+        {"macpict", Word::Macpict}, {"picw", Word::Picw}, {"pich", Word::Pich}, {"picwgoal", Word::Picwgoal},
+        {"pichgoal", Word::Pichgoal}, {"picscalex", Word::Picscalex}, {"picscaley", Word::Picscaley},
+        {"wbmbitspixel", Word::Wbmbitspixel}, {"wbmwidthbytes", Word::Wbmwidthbytes},
+        {"pnlvlblt", Word::Pnlvlblt}, {"pnlvlbody", Word::Pnlvlbody}, {"pnlvlcont", Word::Pnlvlcont},
+        {"pnlvl", Word::Pnlvl}, {"pndec", Word::Pndec}, {"pnucltr", Word::Pnucltr}, {"pnlcltr", Word::Pnlcltr},
+        {"pnucrm", Word::Pnucrm}, {"pnlcrm", Word::Pnlcrm}, {"pntxtb", Word::Pntxtb}, {"pntxta", Word::Pntxta},
         // Destinations whose text is not body text. Their content is skipped whole.
-        {"info", Word::Skip},
-        {"header", Word::Skip},
-        {"headerl", Word::Skip},
-        {"headerr", Word::Skip},
-        {"headerf", Word::Skip},
-        {"footer", Word::Skip},
-        {"footerl", Word::Skip},
-        {"footerr", Word::Skip},
-        {"footerf", Word::Skip},
-        {"footnote", Word::Skip},
-        {"annotation", Word::Skip},
-        {"pntext", Word::Skip},
-        {"listtext", Word::Skip},
-        {"nonshppict", Word::Skip},
-        {"nonesttables", Word::Skip},
-        {"xe", Word::Skip},
-        {"tc", Word::Skip},
-        {"txe", Word::Skip},
-        {"rxe", Word::Skip},
-        {"revtbl", Word::Skip},
-        {"rsidtbl", Word::Skip},
-        {"filetbl", Word::Skip},
-        {"template", Word::Skip},
-        {"objdata", Word::Skip},
-        {"objclass", Word::Skip},
-        {"objname", Word::Skip},
-        {"do", Word::Skip},
-        {"pnseclvl", Word::Skip},
-        {"listname", Word::Skip},
-        {"levelnumbers", Word::Skip},
-        {"comment", Word::Skip},
-        {"title", Word::Skip},
-        {"author", Word::Skip},
-        {"operator", Word::Skip},
-        {"subject", Word::Skip},
-        {"keywords", Word::Skip},
-        {"doccomm", Word::Skip},
-        {"company", Word::Skip},
-        {"bkmkstart", Word::Skip},
-        {"bkmkend", Word::Skip},
-        {"shpinst", Word::Skip},
-        {"picprop", Word::Skip},
-        {"blipuid", Word::Skip},
-        {"themedata", Word::Skip},
-        {"colorschememapping", Word::Skip},
-        {"datastore", Word::Skip},
-        {"latentstyles", Word::Skip},
-        {"pgdsctbl", Word::Skip},
-        {"ftnsep", Word::Skip},
-        {"ftnsepc", Word::Skip},
-        {"aftnsep", Word::Skip},
-        {"aftnsepc", Word::Skip},
-        {"xmlnstbl", Word::Skip},
-        {"mmathPr", Word::Skip},
-        {"falt", Word::Skip},
-        {"panose", Word::Skip},
-        {"fname", Word::Skip},
-        {"stylesheetcomment", Word::Skip},
-        {"generator", Word::Skip},
+        {"info", Word::Skip}, {"header", Word::Skip}, {"headerl", Word::Skip}, {"headerr", Word::Skip},
+        {"headerf", Word::Skip}, {"footer", Word::Skip}, {"footerl", Word::Skip}, {"footerr", Word::Skip},
+        {"footerf", Word::Skip}, {"footnote", Word::Skip}, {"annotation", Word::Skip}, {"pntext", Word::Skip},
+        {"listtext", Word::Skip}, {"nonshppict", Word::Skip}, {"nonesttables", Word::Skip},
+        {"xe", Word::Skip}, {"tc", Word::Skip}, {"txe", Word::Skip}, {"rxe", Word::Skip},
+        {"revtbl", Word::Skip}, {"rsidtbl", Word::Skip}, {"filetbl", Word::Skip}, {"template", Word::Skip},
+        {"objdata", Word::Skip}, {"objclass", Word::Skip}, {"objname", Word::Skip}, {"do", Word::Skip},
+        {"pnseclvl", Word::Skip}, {"listname", Word::Skip}, {"levelnumbers", Word::Skip},
+        {"comment", Word::Skip}, {"title", Word::Skip}, {"author", Word::Skip}, {"operator", Word::Skip},
+        {"subject", Word::Skip}, {"keywords", Word::Skip}, {"doccomm", Word::Skip}, {"company", Word::Skip},
+        {"bkmkstart", Word::Skip}, {"bkmkend", Word::Skip}, {"shpinst", Word::Skip}, {"picprop", Word::Skip},
+        {"blipuid", Word::Skip}, {"themedata", Word::Skip}, {"colorschememapping", Word::Skip},
+        {"datastore", Word::Skip}, {"latentstyles", Word::Skip}, {"pgdsctbl", Word::Skip},
+        {"ftnsep", Word::Skip}, {"ftnsepc", Word::Skip}, {"aftnsep", Word::Skip}, {"aftnsepc", Word::Skip},
+        {"xmlnstbl", Word::Skip}, {"mmathPr", Word::Skip}, {"falt", Word::Skip}, {"panose", Word::Skip},
+        {"fname", Word::Skip}, {"stylesheetcomment", Word::Skip}, {"generator", Word::Skip},
     };
     return table;
 }
@@ -306,23 +106,18 @@ int clampTwips(int v)
 // Text that would change the document's structure if inserted as is.
 bool isStructural(char16_t c)
 {
-    return (c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 ||
-           c == QChar::ParagraphSeparator;
+    return (c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1
+           || c == QChar::ParagraphSeparator;
 }
 
 QTextListFormat::Style styleForNumberFormat(int nfc, const QString& levelText)
 {
     switch (nfc) {
-    case 0:
-        return QTextListFormat::ListDecimal;
-    case 1:
-        return QTextListFormat::ListUpperRoman;
-    case 2:
-        return QTextListFormat::ListLowerRoman;
-    case 3:
-        return QTextListFormat::ListUpperAlpha;
-    case 4:
-        return QTextListFormat::ListLowerAlpha;
+    case 0: return QTextListFormat::ListDecimal;
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
     case 23:
     case 255: {
         // The bullet's character tells its shape: Word uses "o" for circles and Wingdings' square.
@@ -333,8 +128,7 @@ QTextListFormat::Style styleForNumberFormat(int nfc, const QString& levelText)
             return QTextListFormat::ListSquare;
         return QTextListFormat::ListDisc;
     }
-    default:
-        return QTextListFormat::ListDecimal;
+    default: return QTextListFormat::ListDecimal;
     }
 }
 
@@ -373,12 +167,8 @@ void RtfParser::run()
             flushBytes();
             m_builder.finish(blockFormat(), listItem(), m_isInsert);
             return;
-        case RtfTokenizer::Type::GroupOpen:
-            openGroup();
-            break;
-        case RtfTokenizer::Type::GroupClose:
-            closeGroup();
-            break;
+        case RtfTokenizer::Type::GroupOpen: openGroup(); break;
+        case RtfTokenizer::Type::GroupClose: closeGroup(); break;
         case RtfTokenizer::Type::ControlWord:
             if (m_ignoredDepth == 0)
                 handleControlWord(t);
@@ -462,17 +252,17 @@ void RtfParser::closeGroup()
             m_inList = false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (!m_fields.empty() && m_stack.size() < m_fields.back().depth)
         m_fields.pop_back();
-    if (closing.chars.font != state().chars.font || closing.chars.hidden != state().chars.hidden ||
-        closing.chars.link != state().chars.link || closing.chars.halfPoints != state().chars.halfPoints ||
-        closing.chars.bold != state().chars.bold || closing.chars.italic != state().chars.italic ||
-        closing.chars.underline != state().chars.underline || closing.chars.strike != state().chars.strike ||
-        closing.chars.foreground != state().chars.foreground || closing.chars.background != state().chars.background ||
-        closing.chars.vertical != state().chars.vertical || closing.chars.caps != state().chars.caps)
+    if (closing.chars.font != state().chars.font || closing.chars.hidden != state().chars.hidden
+        || closing.chars.link != state().chars.link || closing.chars.halfPoints != state().chars.halfPoints
+        || closing.chars.bold != state().chars.bold || closing.chars.italic != state().chars.italic
+        || closing.chars.underline != state().chars.underline || closing.chars.strike != state().chars.strike
+        || closing.chars.foreground != state().chars.foreground
+        || closing.chars.background != state().chars.background
+        || closing.chars.vertical != state().chars.vertical || closing.chars.caps != state().chars.caps)
         markFormatChanged();
 }
 
@@ -531,8 +321,7 @@ void RtfParser::handleText(QByteArrayView bytes)
             }
         }
         return;
-    default:
-        return;
+    default: return;
     }
     const int cp = codePage();
     if (!m_bytes.isEmpty() && cp != m_bytesCodePage)
@@ -619,24 +408,11 @@ void RtfParser::handleControlSymbol(char symbol)
         handleText(QByteArrayView(c, 1));
         break;
     }
-    case '~':
-        flushBytes();
-        emitText(u"\u00A0");
-        break;
-    case '_':
-        flushBytes();
-        emitText(u"\u2011");
-        break;
-    case '-':
-        flushBytes();
-        emitText(u"\u00AD");
-        break;
-    case '\t':
-        flushBytes();
-        emitText(u"\t");
-        break;
-    default:
-        break; // \: \| and others carry nothing we show
+    case '~': flushBytes(); emitText(u"\u00A0"); break;
+    case '_': flushBytes(); emitText(u"\u2011"); break;
+    case '-': flushBytes(); emitText(u"\u00AD"); break;
+    case '\t': flushBytes(); emitText(u"\t"); break;
+    default: break; // \: \| and others carry nothing we show
     }
 }
 
@@ -692,25 +468,16 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
             if (m_currentFont >= 0 && !RtfCodePage::codecName(param).isEmpty())
                 m_fonts[m_currentFont].codePage = param;
             break;
-        default:
-            break;
+        default: break;
         }
         return;
     case RtfDestination::ColorTable:
         m_colorEntryHasValue = true;
         switch (w) {
-        case Word::Red:
-            m_colorEntry.setRed(std::clamp(param, 0, 255));
-            break;
-        case Word::Green:
-            m_colorEntry.setGreen(std::clamp(param, 0, 255));
-            break;
-        case Word::Blue:
-            m_colorEntry.setBlue(std::clamp(param, 0, 255));
-            break;
-        default:
-            m_colorEntryHasValue = false;
-            break;
+        case Word::Red: m_colorEntry.setRed(std::clamp(param, 0, 255)); break;
+        case Word::Green: m_colorEntry.setGreen(std::clamp(param, 0, 255)); break;
+        case Word::Blue: m_colorEntry.setBlue(std::clamp(param, 0, 255)); break;
+        default: m_colorEntryHasValue = false; break;
         }
         return;
     case RtfDestination::StyleSheet:
@@ -749,8 +516,7 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
             if (m_inList)
                 m_listBuildingId = param;
             break;
-        default:
-            break;
+        default: break;
         }
         return;
     case RtfDestination::ListLevelText:
@@ -769,62 +535,30 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         if (!m_picture)
             return;
         switch (w) {
-        case Word::Pngblip:
-            m_picture->kind = RtfPicture::Kind::Png;
-            break;
-        case Word::Jpegblip:
-            m_picture->kind = RtfPicture::Kind::Jpeg;
-            break;
-        case Word::Dibitmap:
-            m_picture->kind = RtfPicture::Kind::Dib;
-            break;
-        case Word::Wbitmap:
-            m_picture->kind = RtfPicture::Kind::Wbitmap;
-            break;
+        case Word::Pngblip: m_picture->kind = RtfPicture::Kind::Png; break;
+        case Word::Jpegblip: m_picture->kind = RtfPicture::Kind::Jpeg; break;
+        case Word::Dibitmap: m_picture->kind = RtfPicture::Kind::Dib; break;
+        case Word::Wbitmap: m_picture->kind = RtfPicture::Kind::Wbitmap; break;
         case Word::Wmetafile:
             m_picture->kind = RtfPicture::Kind::Wmf;
             m_picture->metafileMode = param;
             break;
-        case Word::Emfblip:
-            m_picture->kind = RtfPicture::Kind::Emf;
-            break;
-        case Word::Macpict:
-            m_picture->kind = RtfPicture::Kind::Mac;
-            break;
-        case Word::Picw:
-            m_picture->picw = param;
-            break;
-        case Word::Pich:
-            m_picture->pich = param;
-            break;
-        case Word::Picwgoal:
-            m_picture->picwgoal = clampTwips(param);
-            break;
-        case Word::Pichgoal:
-            m_picture->pichgoal = clampTwips(param);
-            break;
-        case Word::Picscalex:
-            m_picture->scalex = param;
-            break;
-        case Word::Picscaley:
-            m_picture->scaley = param;
-            break;
-        case Word::Wbmbitspixel:
-            m_picture->bitsPerPixel = param;
-            break;
-        case Word::Wbmwidthbytes:
-            m_picture->widthBytes = param;
-            break;
-        default:
-            break;
+        case Word::Emfblip: m_picture->kind = RtfPicture::Kind::Emf; break;
+        case Word::Macpict: m_picture->kind = RtfPicture::Kind::Mac; break;
+        case Word::Picw: m_picture->picw = param; break;
+        case Word::Pich: m_picture->pich = param; break;
+        case Word::Picwgoal: m_picture->picwgoal = clampTwips(param); break;
+        case Word::Pichgoal: m_picture->pichgoal = clampTwips(param); break;
+        case Word::Picscalex: m_picture->scalex = param; break;
+        case Word::Picscaley: m_picture->scaley = param; break;
+        case Word::Wbmbitspixel: m_picture->bitsPerPixel = param; break;
+        case Word::Wbmwidthbytes: m_picture->widthBytes = param; break;
+        default: break;
         }
         return;
     case RtfDestination::Pn:
         switch (w) {
-        case Word::Pnlvlblt:
-            m_pnStyle = QTextListFormat::ListDisc;
-            m_pnLevel = 0;
-            break;
+        case Word::Pnlvlblt: m_pnStyle = QTextListFormat::ListDisc; m_pnLevel = 0; break;
         case Word::Pnlvlbody:
             if (m_pnStyle == 0)
                 m_pnStyle = QTextListFormat::ListDecimal;
@@ -847,11 +581,8 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
                             : w == Word::Pnucrm  ? QTextListFormat::ListUpperRoman
                                                  : QTextListFormat::ListLowerRoman;
             break;
-        case Word::Pnlvlcont:
-            m_pnStyle = PnContinuation;
-            break;
-        default:
-            break;
+        case Word::Pnlvlcont: m_pnStyle = PnContinuation; break;
+        default: break;
         }
         return;
     case RtfDestination::Object:
@@ -859,8 +590,7 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
     case RtfDestination::Body:
     case RtfDestination::FieldInstruction:
         break;
-    default:
-        return;
+    default: return;
     }
 
     // Body (and field instruction) words.
@@ -882,70 +612,22 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
             m_builder.pageBreak();
         }
         return;
-    case Word::Line:
-        flushBytes();
-        emitText(u"\u2028");
-        return;
-    case Word::Tab:
-        flushBytes();
-        emitText(u"\t");
-        return;
-    case Word::Emdash:
-        flushBytes();
-        emitText(u"\u2014");
-        return;
-    case Word::Endash:
-        flushBytes();
-        emitText(u"\u2013");
-        return;
-    case Word::Emspace:
-        flushBytes();
-        emitText(u"\u2003");
-        return;
-    case Word::Enspace:
-        flushBytes();
-        emitText(u"\u2002");
-        return;
-    case Word::Qmspace:
-        flushBytes();
-        emitText(u"\u2005");
-        return;
-    case Word::Bullet:
-        flushBytes();
-        emitText(u"\u2022");
-        return;
-    case Word::Lquote:
-        flushBytes();
-        emitText(u"\u2018");
-        return;
-    case Word::Rquote:
-        flushBytes();
-        emitText(u"\u2019");
-        return;
-    case Word::Ldblquote:
-        flushBytes();
-        emitText(u"\u201C");
-        return;
-    case Word::Rdblquote:
-        flushBytes();
-        emitText(u"\u201D");
-        return;
-    case Word::Zwj:
-        flushBytes();
-        emitText(u"\u200D");
-        return;
-    case Word::Zwnj:
-        flushBytes();
-        emitText(u"\u200C");
-        return;
-    case Word::Ltrmark:
-        flushBytes();
-        emitText(u"\u200E");
-        return;
-    case Word::Rtlmark:
-        flushBytes();
-        emitText(u"\u200F");
-        return;
+    case Word::Line: flushBytes(); emitText(u"\u2028"); return;
+    case Word::Tab: flushBytes(); emitText(u"\t"); return;
+    case Word::Emdash: flushBytes(); emitText(u"\u2014"); return;
+    case Word::Endash: flushBytes(); emitText(u"\u2013"); return;
+    case Word::Emspace: flushBytes(); emitText(u"\u2003"); return;
+    case Word::Enspace: flushBytes(); emitText(u"\u2002"); return;
+    case Word::Qmspace: flushBytes(); emitText(u"\u2005"); return;
+    case Word::Bullet: flushBytes(); emitText(u"\u2022"); return;
+    case Word::Lquote: flushBytes(); emitText(u"\u2018"); return;
+    case Word::Rquote: flushBytes(); emitText(u"\u2019"); return;
+    case Word::Ldblquote: flushBytes(); emitText(u"\u201C"); return;
+    case Word::Rdblquote: flushBytes(); emitText(u"\u201D"); return;
+    case Word::Zwj: flushBytes(); emitText(u"\u200D"); return;
+    case Word::Zwnj: flushBytes(); emitText(u"\u200C"); return;
+    case Word::Ltrmark: flushBytes(); emitText(u"\u200E"); return;
+    case Word::Rtlmark: flushBytes(); emitText(u"\u200F"); return;
     case Word::U: {
         flushBytes();
         const char16_t c = char16_t(param < 0 ? param + 65536 : param);
@@ -954,29 +636,17 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         m_skipCount = state().unicodeSkip;
         return;
     }
-    case Word::Uc:
-        state().unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip);
-        return;
-    case Word::Ansi:
-        m_documentCodePage = 1252;
-        return;
-    case Word::Mac:
-        m_documentCodePage = 10000;
-        return;
-    case Word::Pc:
-        m_documentCodePage = 437;
-        return;
-    case Word::Pca:
-        m_documentCodePage = 850;
-        return;
+    case Word::Uc: state().unicodeSkip = std::clamp(param, 0, MaxUnicodeSkip); return;
+    case Word::Ansi: m_documentCodePage = 1252; return;
+    case Word::Mac: m_documentCodePage = 10000; return;
+    case Word::Pc: m_documentCodePage = 437; return;
+    case Word::Pca: m_documentCodePage = 850; return;
     case Word::Ansicpg:
         flushBytes();
         if (!RtfCodePage::codecName(param).isEmpty())
             m_documentCodePage = param;
         return;
-    case Word::Deff:
-        m_defaultFont = param;
-        return;
+    case Word::Deff: m_defaultFont = param; return;
     case Word::Trowd:
     case Word::Cellx:
     case Word::Clmgf:
@@ -1000,8 +670,7 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         flushBytes();
         applyStyle(param, 0);
         return;
-    default:
-        break;
+    default: break;
     }
 
     if (applyCharWord(name, param, t.hasParam))
@@ -1123,8 +792,7 @@ bool RtfParser::beginDestination(QByteArrayView name)
     case Word::Pntxta:
         s.destination = RtfDestination::Skip;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -1289,18 +957,10 @@ void RtfParser::handleTableWord(QByteArrayView name, int param)
             m_cellMerge = 0;
         }
         break;
-    case Word::Clmgf:
-        m_cellMerge |= RtfDocumentBuilder::MergeFirst;
-        break;
-    case Word::Clmrg:
-        m_cellMerge |= RtfDocumentBuilder::MergeNext;
-        break;
-    case Word::Clvmgf:
-        m_cellMerge |= RtfDocumentBuilder::VerticalMergeFirst;
-        break;
-    case Word::Clvmrg:
-        m_cellMerge |= RtfDocumentBuilder::VerticalMergeNext;
-        break;
+    case Word::Clmgf: m_cellMerge |= RtfDocumentBuilder::MergeFirst; break;
+    case Word::Clmrg: m_cellMerge |= RtfDocumentBuilder::MergeNext; break;
+    case Word::Clvmgf: m_cellMerge |= RtfDocumentBuilder::VerticalMergeFirst; break;
+    case Word::Clvmrg: m_cellMerge |= RtfDocumentBuilder::VerticalMergeNext; break;
     case Word::Cellx:
         if (p.nesting <= 1 && m_rowEdges.size() < 64) {
             m_rowEdges.append(std::clamp(param, 0, MaxTwips));
@@ -1316,17 +976,10 @@ void RtfParser::handleTableWord(QByteArrayView name, int param)
         }
         m_builder.endCell(blockFormat(), listItem());
         break;
-    case Word::Nestcell:
-        emitText(u"\t");
-        break; // nested tables are kept as text in the outer cell
-    case Word::Nestrow:
-        endParagraph();
-        break;
-    case Word::Row:
-        m_builder.endRow();
-        break;
-    default:
-        break;
+    case Word::Nestcell: emitText(u"\t"); break; // nested tables are kept as text in the outer cell
+    case Word::Nestrow: endParagraph(); break;
+    case Word::Row: m_builder.endRow(); break;
+    default: break;
     }
 }
 
@@ -1358,8 +1011,8 @@ void RtfParser::finishPicture()
     m_picture.reset();
     if (picture.data.isEmpty() || state().destination != RtfDestination::Body || state().chars.hidden)
         return;
-    if (picture.kind == RtfPicture::Kind::Dib || picture.kind == RtfPicture::Kind::Wbitmap ||
-        picture.kind == RtfPicture::Kind::Unknown) {
+    if (picture.kind == RtfPicture::Kind::Dib || picture.kind == RtfPicture::Kind::Wbitmap
+        || picture.kind == RtfPicture::Kind::Unknown) {
         // Stored as PNG: what we write back is what we show.
         const QImage image = picture.toImage();
         const QSizeF size = picture.displaySize(image);
@@ -1409,26 +1062,13 @@ QTextCharFormat RtfParser::charFormat()
     if (c.caps)
         f.setFontCapitalization(QFont::AllUppercase);
     switch (c.underline) {
-    case RtfCharProps::NoUnderline:
-        break;
-    case RtfCharProps::Dotted:
-        f.setUnderlineStyle(QTextCharFormat::DotLine);
-        break;
-    case RtfCharProps::Dash:
-        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        break;
-    case RtfCharProps::DashDot:
-        f.setUnderlineStyle(QTextCharFormat::DashDotLine);
-        break;
-    case RtfCharProps::DashDotDot:
-        f.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
-        break;
-    case RtfCharProps::Wave:
-        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        break;
-    default:
-        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        break;
+    case RtfCharProps::NoUnderline: break;
+    case RtfCharProps::Dotted: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
+    case RtfCharProps::Dash: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+    case RtfCharProps::DashDot: f.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
+    case RtfCharProps::DashDotDot: f.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
+    case RtfCharProps::Wave: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    default: f.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
     }
     if (c.vertical == RtfCharProps::Super)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -1486,17 +1126,10 @@ QTextBlockFormat RtfParser::blockFormat() const
     const RtfParaProps& p = m_stack.back().para;
     QTextBlockFormat f;
     switch (p.align) {
-    case RtfParaProps::Left:
-        break;
-    case RtfParaProps::Right:
-        f.setAlignment(Qt::AlignRight);
-        break;
-    case RtfParaProps::Center:
-        f.setAlignment(Qt::AlignHCenter);
-        break;
-    case RtfParaProps::Justify:
-        f.setAlignment(Qt::AlignJustify);
-        break;
+    case RtfParaProps::Left: break;
+    case RtfParaProps::Right: f.setAlignment(Qt::AlignRight); break;
+    case RtfParaProps::Center: f.setAlignment(Qt::AlignHCenter); break;
+    case RtfParaProps::Justify: f.setAlignment(Qt::AlignJustify); break;
     }
     const bool isListItem = p.listOverride > 0 || p.pnStyle != 0;
     if (isListItem) {

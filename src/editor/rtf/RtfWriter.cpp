@@ -3,9 +3,9 @@
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfCodePage.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <QBuffer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -135,8 +135,8 @@ int Writer::listIndex(QTextList* list)
     // Numbered lists count on their own; bullet lists of one look can share a list definition,
     // so a document with many short bullet lists does not get as many definitions.
     const QTextListFormat f = list->format();
-    const bool bullet = f.style() == QTextListFormat::ListDisc || f.style() == QTextListFormat::ListCircle ||
-                        f.style() == QTextListFormat::ListSquare;
+    const bool bullet = f.style() == QTextListFormat::ListDisc || f.style() == QTextListFormat::ListCircle
+                        || f.style() == QTextListFormat::ListSquare;
     const qint64 look = (qint64(-f.style()) << 8) | f.indent();
     if (bullet) {
         if (const int shared = m_bulletIndex.value(look); shared != 0) {
@@ -311,17 +311,10 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable)
     if (inTable)
         word("intbl");
     switch (f.alignment() & Qt::AlignHorizontal_Mask) {
-    case Qt::AlignRight:
-        word("qr");
-        break;
-    case Qt::AlignHCenter:
-        word("qc");
-        break;
-    case Qt::AlignJustify:
-        word("qj");
-        break;
-    default:
-        break;
+    case Qt::AlignRight: word("qr"); break;
+    case Qt::AlignHCenter: word("qc"); break;
+    case Qt::AlignJustify: word("qj"); break;
+    default: break;
     }
     QTextList* list = block.textList();
     if (list) {
@@ -355,23 +348,15 @@ void Writer::writeParagraphFormat(const QTextBlock& block, bool inTable)
             word("sl", twips(f.lineHeight()));
             word("slmult", 0);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     for (const QTextOption::Tab& tab : f.tabPositions()) {
         switch (tab.type) {
-        case QTextOption::RightTab:
-            word("tqr");
-            break;
-        case QTextOption::CenterTab:
-            word("tqc");
-            break;
-        case QTextOption::DelimiterTab:
-            word("tqdec");
-            break;
-        default:
-            break;
+        case QTextOption::RightTab: word("tqr"); break;
+        case QTextOption::CenterTab: word("tqc"); break;
+        case QTextOption::DelimiterTab: word("tqdec"); break;
+        default: break;
         }
         word("tx", twips(tab.position));
     }
@@ -388,8 +373,8 @@ void Writer::writeListPrefix(const QTextBlock& block, QTextList* list)
     word("ls", index);
     word("ilvl", std::clamp(lf.indent() - 1, 0, 8));
     // Readers from before list tables understand \pn; \pntext is the marker for those knowing neither.
-    const bool bullet = lf.style() == QTextListFormat::ListDisc || lf.style() == QTextListFormat::ListCircle ||
-                        lf.style() == QTextListFormat::ListSquare;
+    const bool bullet = lf.style() == QTextListFormat::ListDisc || lf.style() == QTextListFormat::ListCircle
+                        || lf.style() == QTextListFormat::ListSquare;
     m_out.append("{\\*\\pn");
     if (bullet) {
         m_out.append("\\pnlvlblt\\pnindent0{\\pntxtb\\'95}}");
@@ -397,21 +382,11 @@ void Writer::writeListPrefix(const QTextBlock& block, QTextList* list)
         m_out.append("\\pnlvlbody\\pnindent0\\pnstart");
         m_out.append("1");
         switch (lf.style()) {
-        case QTextListFormat::ListLowerAlpha:
-            m_out.append("\\pnlcltr");
-            break;
-        case QTextListFormat::ListUpperAlpha:
-            m_out.append("\\pnucltr");
-            break;
-        case QTextListFormat::ListLowerRoman:
-            m_out.append("\\pnlcrm");
-            break;
-        case QTextListFormat::ListUpperRoman:
-            m_out.append("\\pnucrm");
-            break;
-        default:
-            m_out.append("\\pndec");
-            break;
+        case QTextListFormat::ListLowerAlpha: m_out.append("\\pnlcltr"); break;
+        case QTextListFormat::ListUpperAlpha: m_out.append("\\pnucltr"); break;
+        case QTextListFormat::ListLowerRoman: m_out.append("\\pnlcrm"); break;
+        case QTextListFormat::ListUpperRoman: m_out.append("\\pnucrm"); break;
+        default: m_out.append("\\pndec"); break;
         }
         m_out.append("{\\pntxta.}}");
     }
@@ -504,28 +479,14 @@ void Writer::writeCharFormat(const QTextCharFormat& format)
         s.caps ? word("caps") : word("caps", 0);
     if (s.underline != m_state.underline) {
         switch (s.underline) {
-        case QTextCharFormat::NoUnderline:
-            word("ulnone");
-            break;
-        case QTextCharFormat::DashUnderline:
-            word("uldash");
-            break;
-        case QTextCharFormat::DotLine:
-            word("uld");
-            break;
-        case QTextCharFormat::DashDotLine:
-            word("uldashd");
-            break;
-        case QTextCharFormat::DashDotDotLine:
-            word("uldashdd");
-            break;
+        case QTextCharFormat::NoUnderline: word("ulnone"); break;
+        case QTextCharFormat::DashUnderline: word("uldash"); break;
+        case QTextCharFormat::DotLine: word("uld"); break;
+        case QTextCharFormat::DashDotLine: word("uldashd"); break;
+        case QTextCharFormat::DashDotDotLine: word("uldashdd"); break;
         case QTextCharFormat::WaveUnderline:
-        case QTextCharFormat::SpellCheckUnderline:
-            word("ulwave");
-            break;
-        default:
-            word("ul");
-            break;
+        case QTextCharFormat::SpellCheckUnderline: word("ulwave"); break;
+        default: word("ul"); break;
         }
     }
     if (s.vertical != m_state.vertical) {
@@ -558,26 +519,12 @@ void Writer::writeText(QStringView text)
             continue;
         }
         switch (c) {
-        case '\t':
-            word("tab");
-            continue;
-        case 0x2028:
-            word("line");
-            continue;
-        case 0x00A0:
-            m_out.append("\\~");
-            m_needSpace = false;
-            continue;
-        case 0x00AD:
-            m_out.append("\\-");
-            m_needSpace = false;
-            continue;
-        case 0x2011:
-            m_out.append("\\_");
-            m_needSpace = false;
-            continue;
-        default:
-            break;
+        case '\t': word("tab"); continue;
+        case 0x2028: word("line"); continue;
+        case 0x00A0: m_out.append("\\~"); m_needSpace = false; continue;
+        case 0x00AD: m_out.append("\\-"); m_needSpace = false; continue;
+        case 0x2011: m_out.append("\\_"); m_needSpace = false; continue;
+        default: break;
         }
         if (c < 0x20 || c == 0x7F || c == 0xFFFC || c == QChar::ParagraphSeparator)
             continue;
@@ -699,8 +646,8 @@ QByteArray Writer::header() const
     }
     h.append("}\r\n{\\colortbl ;");
     for (QRgb rgb : m_colors) {
-        h.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
-                 QByteArray::number(qBlue(rgb)) + ';');
+        h.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+                 + QByteArray::number(qBlue(rgb)) + ';');
     }
     h.append("}\r\n");
     if (!m_lists.isEmpty()) {
@@ -713,44 +660,28 @@ QByteArray Writer::header() const
                 int nfc = 23;
                 QByteArray text;
                 switch (lf.style()) {
-                case QTextListFormat::ListDecimal:
-                    nfc = 0;
-                    break;
-                case QTextListFormat::ListUpperRoman:
-                    nfc = 1;
-                    break;
-                case QTextListFormat::ListLowerRoman:
-                    nfc = 2;
-                    break;
-                case QTextListFormat::ListUpperAlpha:
-                    nfc = 3;
-                    break;
-                case QTextListFormat::ListLowerAlpha:
-                    nfc = 4;
-                    break;
-                case QTextListFormat::ListCircle:
-                    text = "\\'01o";
-                    break;
-                case QTextListFormat::ListSquare:
-                    text = "\\'01\\u9642 ?";
-                    break;
-                default:
-                    text = "\\'01\\u8226 ?";
-                    break;
+                case QTextListFormat::ListDecimal: nfc = 0; break;
+                case QTextListFormat::ListUpperRoman: nfc = 1; break;
+                case QTextListFormat::ListLowerRoman: nfc = 2; break;
+                case QTextListFormat::ListUpperAlpha: nfc = 3; break;
+                case QTextListFormat::ListLowerAlpha: nfc = 4; break;
+                case QTextListFormat::ListCircle: text = "\\'01o"; break;
+                case QTextListFormat::ListSquare: text = "\\'01\\u9642 ?"; break;
+                default: text = "\\'01\\u8226 ?"; break;
                 }
                 if (nfc != 23)
                     text = "\\'02\\'0" + QByteArray::number(level) + ".";
-                h.append("{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc) +
-                         "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1" + "{\\leveltext" + text +
-                         ";}{\\levelnumbers" + (nfc != 23 ? "\\'01" : "") + ";}\\fi-360\\li" +
-                         QByteArray::number(600 * (level + 1)) + "}");
+                h.append("{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc)
+                         + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+                         + "{\\leveltext" + text + ";}{\\levelnumbers" + (nfc != 23 ? "\\'01" : "")
+                         + ";}\\fi-360\\li" + QByteArray::number(600 * (level + 1)) + "}");
             }
             h.append("{\\listname ;}\\listid" + QByteArray::number(i + 1) + "}");
         }
         h.append("}\r\n{\\*\\listoverridetable");
         for (qsizetype i = 0; i < m_lists.size(); ++i) {
-            h.append("{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" +
-                     QByteArray::number(i + 1) + "}");
+            h.append("{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls"
+                     + QByteArray::number(i + 1) + "}");
         }
         h.append("}\r\n");
     }
