@@ -1,6 +1,7 @@
 #include "editor/RichTextBox.h"
 
 #include "editor/PlainText.h"
+#include "platform/AtomicFile.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
@@ -15,6 +16,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -100,31 +102,60 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     emit Change();
 }
 
-FileError RichTextBox::LoadFile(const QString& path)
+namespace {
+
+Status toStatus(const FileError& error)
+{
+    if (!error.failed())
+        return {};
+    return AppError{error.code, QStringLiteral("VelmoraV2.RichTextBox"), error.description};
+}
+
+} // namespace
+
+Status RichTextBox::LoadFile(const QString& path)
 {
     FileError error;
     const QByteArray bytes = readWholeFile(path, &error);
     if (error.failed())
-        return error;
+        return toStatus(error);
     auto* fresh = new QTextDocument;
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
         m_plainCrlf = false;
+        m_plainEncoding = PlainText::Encoding::Utf8;
     } else {
         PlainText::Decoded decoded = PlainText::decode(bytes);
         fresh->setDefaultFont(document()->defaultFont());
         fresh->setPlainText(decoded.text);
         m_plainCrlf = decoded.crlf;
+        m_plainEncoding = decoded.encoding;
     }
     adoptDocument(fresh);
     return {};
 }
 
-FileError RichTextBox::SaveFile(const QString& path, FileKind kind) const
+QString RichTextBox::plainTextForFile() const
+{
+    // Pictures have no text: nothing is written where they stood.
+    QString text = document()->toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+bool RichTextBox::plainTextFits() const
+{
+    return PlainText::encode(plainTextForFile(), false, m_plainEncoding).has_value();
+}
+
+Status RichTextBox::SaveFile(const QString& path, FileKind kind) const
 {
     if (kind == RichText)
-        return writeFileAtomically(path, TextRTF());
-    return writeFileAtomically(path, PlainText::encode(document()->toPlainText(), m_plainCrlf));
+        return toStatus(writeFileAtomically(path, TextRTF()));
+    const std::optional<QByteArray> bytes = PlainText::encode(plainTextForFile(), m_plainCrlf, m_plainEncoding);
+    if (!bytes)
+        return toStatus(FileError::fromErrno(EILSEQ));
+    return toStatus(writeFileAtomically(path, *bytes));
 }
 
 QString RichTextBox::Text() const
@@ -230,12 +261,31 @@ QString RichTextBox::SelText() const
 void RichTextBox::setSelRTF(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    const QByteArray bytes = text.toLatin1();
-    if (RtfReader::looksLikeRtf(bytes))
-        RtfReader::insert(text.toUtf8(), cursor);
+    if (RtfReader::looksLikeRtf(text.toLatin1()))
+        RtfReader::insert(rtfBytes(text), cursor);
     else
         cursor.insertText(text);
     setTextCursor(cursor);
+}
+
+QByteArray RichTextBox::rtfBytes(const QString& rtf)
+{
+    // The reader takes bytes in the file's code page. Text already decoded must not be read a second
+    // time as one, so every character beyond ASCII goes in as a Unicode escape of its own, in a
+    // group so that its fallback count cannot swallow what follows.
+    QByteArray bytes;
+    bytes.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            bytes.append(char(u));
+            continue;
+        }
+        bytes.append("{\\uc1\\u");
+        bytes.append(QByteArray::number(int(static_cast<qint16>(u))));
+        bytes.append("?}");
+    }
+    return bytes;
 }
 
 template <typename Get>
@@ -641,13 +691,29 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// Qt 6.4's own insertion reads the first format of the data without checking there is one, and
+// an empty clipboard (nobody owns it, or its owner has gone) hands over data with no formats.
+bool hasContent(const QMimeData* source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
+    if (!hasContent(source))
+        return false;
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
+    // Every way in (keys, menus, middle click, drag and drop) arrives here: nothing pastes nothing.
+    if (!hasContent(source))
+        return;
     if (source->hasImage() && !source->hasText() && !source->hasHtml()) {
         QTextCursor cursor = textCursor();
         if (DocumentImages::insertImage(cursor, qvariant_cast<QImage>(source->imageData()))) {
