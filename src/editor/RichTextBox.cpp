@@ -666,17 +666,20 @@ void RichTextBox::setRightMargin(double mm)
     setLineWrapColumnOrWidth(std::max(1, int(std::lround(mmToPixels(mm)))));
 }
 
-void RichTextBox::SelPrint(QPrinter& printer) const
+Status RichTextBox::SelPrint(QPrinter& printer) const
 {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         document()->print(&printer);
-        return;
+    } else {
+        QTextDocument selection;
+        selection.setDefaultFont(document()->defaultFont());
+        QTextCursor(&selection).insertFragment(cursor.selection());
+        selection.print(&printer);
     }
-    QTextDocument selection;
-    selection.setDefaultFont(document()->defaultFont());
-    QTextCursor(&selection).insertFragment(cursor.selection());
-    selection.print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        return AppError{482, QStringLiteral("VelmoraV2.RichTextBox"), QStringLiteral("Printer error")};
+    return {};
 }
 
 void RichTextBox::focusInEvent(QFocusEvent* event)

@@ -100,8 +100,8 @@ public:
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
 
-    // Prints the selection, or everything when nothing is selected.
-    void SelPrint(QPrinter& printer) const;
+    // Prints the selection, or everything when nothing is selected; fails when the printer does.
+    Status SelPrint(QPrinter& printer) const;
 
     double mmToPixels(double mm) const;
     double pixelsToMm(double px) const;

@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "editor/DocumentCommands.h"
+#include "editor/PlainText.h"
 #include "platform/SettingsStore.h"
 #include "shell/clsSubClass.h"
 
@@ -425,23 +426,38 @@ private slots:
     void hostileFilesOpenWithoutHarm_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // what the window shows
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) % 256));
-        QTest::newRow("binary") << binary;
-        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te");
-        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'");
-        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << binary
+                                << PlainText::decode(binary).text.replace(u'\n', QStringLiteral("\r\n"));
+        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te")
+                                       << QStringLiteral("Bold te");
+        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'") << QStringLiteral("x");
+        QTest::newRow("empty") << QByteArray() << QString();
     }
 
     void hostileFilesOpenWithoutHarm()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
         const QString path = f.world().writeFile(QStringLiteral("docs/odd.rtf"), bytes);
         ui().answerFile(path);
         f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         QCOMPARE(active()->windowTitle(), path);
-        QVERIFY(active()->rtfTextBox->TextRTF().startsWith("{\\rtf"));
+        QCOMPARE(active()->rtfTextBox->Text(), text);
+        // What could be read survives a save as rich text and a second opening (all but the control
+        // characters of a binary file, which rich text does not carry).
+        f.main()->toolbarClick(QStringLiteral("Save"));
+        QVERIFY(read(path).startsWith("{\\rtf"));
+        RichTextBox again;
+        QVERIFY(again.LoadFile(path));
+        auto printable = [](QString t) {
+            t.removeIf([](QChar c) { return (c < u' ' || c == u'\x7f') && c != u'\r' && c != u'\n' && c != u'\t'; });
+            return t;
+        };
+        QCOMPARE(printable(again.Text()), printable(text));
     }
 };
 

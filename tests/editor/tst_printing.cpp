@@ -171,7 +171,9 @@ private slots:
         f.box()->setSelIndent(5);
         QString typed;
         f.whenModal<frmMargins>(this, [&](frmMargins* dialog) {
-            // The first box has the focus with its number selected; Tab selects the second one's.
+            // Both open with their numbers selected, the first with the focus.
+            QCOMPARE(dialog->Text1(0)->selectedText(), QStringLiteral("5"));
+            QCOMPARE(dialog->Text1(1)->selectedText(), QStringLiteral("0"));
             QCOMPARE(QApplication::focusWidget(), dialog->Text1(0));
             QTest::keyClicks(dialog->Text1(0), QStringLiteral("20"));
             QTest::keyClick(dialog->Text1(0), Qt::Key_Tab);
