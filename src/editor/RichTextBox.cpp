@@ -102,23 +102,12 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     emit Change();
 }
 
-namespace {
-
-Status toStatus(const FileError& error)
-{
-    if (!error.failed())
-        return {};
-    return AppError{error.code, QStringLiteral("VelmoraV2.RichTextBox"), error.description};
-}
-
-} // namespace
-
 Status RichTextBox::LoadFile(const QString& path)
 {
-    FileError error;
-    const QByteArray bytes = readWholeFile(path, &error);
-    if (error.failed())
-        return toStatus(error);
+    const Result<QByteArray> read = readWholeFile(path);
+    if (!read)
+        return read.error();
+    const QByteArray& bytes = *read;
     auto* fresh = new QTextDocument;
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
@@ -151,11 +140,11 @@ bool RichTextBox::plainTextFits() const
 Status RichTextBox::SaveFile(const QString& path, FileKind kind) const
 {
     if (kind == RichText)
-        return toStatus(writeFileAtomically(path, TextRTF()));
+        return writeFileAtomically(path, TextRTF());
     const std::optional<QByteArray> bytes = PlainText::encode(plainTextForFile(), m_plainCrlf, m_plainEncoding);
     if (!bytes)
-        return toStatus(FileError::fromErrno(EILSEQ));
-    return toStatus(writeFileAtomically(path, *bytes));
+        return AppError::fromErrno(EILSEQ, QStringLiteral("VelmoraV2.RichTextBox"));
+    return writeFileAtomically(path, *bytes);
 }
 
 QString RichTextBox::Text() const

@@ -38,6 +38,7 @@ public:
 
     // Replaces the content with the file: RTF loads formatted, anything else as plain text.
     Status LoadFile(const QString& path);
+    // The property form reports nothing, as the control did; callers that care use LoadFile.
     void setFileName(const QString& path) { (void)LoadFile(path); }
     // Writes the whole content, RTF or plain text, replacing the file atomically. Plain text goes
     // in the plain encoding, without the pictures; it fails when a character does not fit.
