@@ -43,7 +43,8 @@ private slots:
         QTest::newRow("several patterns")
             << "Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*"
             << QStringList{"Text Files (*.txt *.bat *.dat *.log *.ini)", "Al Files (*.*)"};
-        QTest::newRow("description without patterns") << "Pictures|*.bmp;*.jpg" << QStringList{"Pictures (*.bmp *.jpg)"};
+        QTest::newRow("description without patterns")
+            << "Pictures|*.bmp;*.jpg" << QStringList{"Pictures (*.bmp *.jpg)"};
         QTest::newRow("brackets that are not the patterns")
             << "Zip (archives)|*.zip" << QStringList{"Zip (archives) (*.zip)"};
     }
@@ -100,13 +101,16 @@ private slots:
         QTest::addColumn<QString>("choose"); // the entry the user picks, empty for none
         QTest::addColumn<std::optional<QColor>>("result");
         const std::optional<QColor> none;
-        QTest::newRow("standard colour kept") << std::optional(QColor(Qt::red)) << "Red" << "" << std::optional(QColor(Qt::red));
-        QTest::newRow("another chosen") << std::optional(QColor(Qt::red)) << "Red" << "Navy"
-                                        << std::optional(QColor(0, 0, 0x80));
-        QTest::newRow("own colour kept") << std::optional(QColor(0x12, 0x34, 0x56)) << "Custom" << ""
-                                         << std::optional(QColor(0x12, 0x34, 0x56));
-        QTest::newRow("several colours stay") << none << "" << "" << none;
-        QTest::newRow("several colours, one chosen") << none << "" << "Teal" << std::optional(QColor(0, 0x80, 0x80));
+        QTest::newRow("standard colour kept") << std::optional(QColor(Qt::red)) << "Red"
+                                              << "" << std::optional(QColor(Qt::red));
+        QTest::newRow("another chosen") << std::optional(QColor(Qt::red)) << "Red"
+                                        << "Navy" << std::optional(QColor(0, 0, 0x80));
+        QTest::newRow("own colour kept") << std::optional(QColor(0x12, 0x34, 0x56)) << "Custom"
+                                         << "" << std::optional(QColor(0x12, 0x34, 0x56));
+        QTest::newRow("several colours stay") << none << ""
+                                              << "" << none;
+        QTest::newRow("several colours, one chosen") << none << ""
+                                                     << "Teal" << std::optional(QColor(0, 0x80, 0x80));
     }
 
     void fontDialogOffersTheColour()

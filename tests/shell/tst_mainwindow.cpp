@@ -46,24 +46,24 @@ class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
-    DocumentFixture f;
+    DocumentFixture fixture;
     frmMain* m_main = nullptr;
 
-    ScriptedUiServices& ui() { return f.ui(); }
+    ScriptedUiServices& ui() { return fixture.ui(); }
     template <typename T>
     void whenModal(std::function<void(T*)> action)
     {
-        f.whenModal<T>(this, std::move(action));
+        fixture.whenModal<T>(this, std::move(action));
     }
 
 private slots:
     void init()
     {
-        f.start();
-        m_main = f.main();
+        fixture.start();
+        m_main = fixture.main();
     }
 
-    void cleanup() { f.stop(); }
+    void cleanup() { fixture.stop(); }
 
     void windowLooksAsDesigned()
     {
@@ -262,7 +262,7 @@ private slots:
         m_main->runCommand(QStringLiteral("mnuFileNew"));
         QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 2"));
 
-        const QString path = f.world().writeFile(QStringLiteral("docs/letter.txt"), "Dear reader");
+        const QString path = fixture.world().writeFile(QStringLiteral("docs/letter.txt"), "Dear reader");
         ui().answerFile(path);
         m_main->runCommand(QStringLiteral("mnuFileOpen"));
         QCOMPARE(m_main->activeChild()->windowTitle(), path);

@@ -40,8 +40,7 @@ public:
     static QByteArray read(const QString& path);
 
     // Runs `action` when the next modal dialog of type T is up.
-    template <typename T>
-    void whenModal(QObject* context, std::function<void(T*)> action)
+    template <typename T> void whenModal(QObject* context, std::function<void(T*)> action)
     {
         auto* poll = new QTimer(context);
         poll->setInterval(10);
