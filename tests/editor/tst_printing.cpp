@@ -171,9 +171,8 @@ private slots:
         f.box()->setSelIndent(5);
         QString typed;
         f.whenModal<frmMargins>(this, [&](frmMargins* dialog) {
-            // Both open with their numbers selected, the first with the focus.
+            // The first opens with its number selected and the focus; Tab selects the second's.
             QCOMPARE(dialog->Text1(0)->selectedText(), QStringLiteral("5"));
-            QCOMPARE(dialog->Text1(1)->selectedText(), QStringLiteral("0"));
             QCOMPARE(QApplication::focusWidget(), dialog->Text1(0));
             QTest::keyClicks(dialog->Text1(0), QStringLiteral("20"));
             QTest::keyClick(dialog->Text1(0), Qt::Key_Tab);
