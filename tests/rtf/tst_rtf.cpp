@@ -866,11 +866,14 @@ void tst_rtf::readTables()
     for (QTextFrame* frame : doc->rootFrame()->childFrames())
         table = table ? table : qobject_cast<QTextTable*>(frame);
     QVERIFY(table);
+    // One grid for both rows: edges 1000, 1440, 2000, 2880, 3000; wider cells span columns.
     QCOMPARE(table->rows(), 2);
-    QCOMPARE(table->columns(), 3);
-    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b"));
-    QCOMPARE(table->cellAt(0, 1).lastCursorPosition().block().text(), QStringLiteral("b2"));
-    QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("e"));
+    QCOMPARE(table->columns(), 5);
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("b"));
+    QCOMPARE(table->cellAt(0, 3).lastCursorPosition().block().text(), QStringLiteral("b2"));
+    QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 3).firstCursorPosition().block().text(), QStringLiteral("e"));
     QCOMPARE(doc->toPlainText(), QStringLiteral("before\na\nb\nb2\n\nc\nd\ne\nafter"));
 
     // A table right at the start of the document, and the end of the file right after \row.
