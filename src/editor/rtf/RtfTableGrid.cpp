@@ -144,37 +144,35 @@ void RtfDocumentBuilder::finishRow()
 {
     m_rowOpen = false;
     QList<int> rowAreas(m_table->columns(), -1);
+    QList<int> started; // areas this row starts, by their first cell's index
     const int cells = int(std::min(m_currentRow.cells.size(), m_cellStart.size()));
-    int current = -1;
     for (int k = 0; k < cells; ++k) {
         const CellDefinition& cell = m_currentRow.cells[k];
-        if ((cell.merge & MergeNext) && current >= 0) {
-            CellArea& area = m_areas[std::size_t(current)];
+        if ((cell.merge & MergeNext) && !started.isEmpty()) {
+            CellArea& area = m_areas[std::size_t(rowAreas[m_cellStart[started.last()]])];
             area.columns = m_cellEnd[k] - area.column + 1;
             takeBorder(area.format, cell.format, false);
         } else {
-            current = int(m_areas.size());
+            started.append(k);
             m_areas.push_back({m_row, m_cellStart[k], 1, m_cellEnd[k] - m_cellStart[k] + 1, cell.format});
         }
         for (int c = m_cellStart[k]; c <= m_cellEnd[k]; ++c)
-            rowAreas[c] = current;
+            rowAreas[c] = int(m_areas.size()) - 1;
     }
-    for (int k = 0; k < cells; ++k) {
-        const int index = rowAreas[m_cellStart[k]];
-        if (!(m_currentRow.cells[k].merge & VerticalMergeNext) || index != int(m_areas.size()) - 1
-            || m_cellStart[k] >= m_previousRowAreas.size())
-            continue; // only a cell that is an area of its own, the last one made, can join above
-        const int above = m_previousRowAreas[m_cellStart[k]];
-        const CellArea& own = m_areas.back();
-        if (above < 0 || m_areas[std::size_t(above)].column != own.column
-            || m_areas[std::size_t(above)].columns != own.columns
-            || m_areas[std::size_t(above)].row + m_areas[std::size_t(above)].rows != m_row)
+    for (int k : std::as_const(started)) {
+        const int own = rowAreas[m_cellStart[k]];
+        const int above = m_cellStart[k] < m_previousRowAreas.size() ? m_previousRowAreas[m_cellStart[k]] : -1;
+        if (!(m_currentRow.cells[k].merge & VerticalMergeNext) || above < 0)
             continue;
-        ++m_areas[std::size_t(above)].rows;
-        takeBorder(m_areas[std::size_t(above)].format, own.format, true);
-        for (int c = own.column; c < own.column + own.columns; ++c)
+        CellArea& top = m_areas[std::size_t(above)];
+        CellArea& area = m_areas[std::size_t(own)];
+        if (top.column != area.column || top.columns != area.columns || top.row + top.rows != m_row)
+            continue;
+        ++top.rows;
+        takeBorder(top.format, area.format, true);
+        area.rows = 0; // taken in by the area above
+        for (int c = area.column; c < area.column + area.columns; ++c)
             rowAreas[c] = above;
-        m_areas.pop_back();
     }
     m_previousRowAreas = rowAreas;
 }
@@ -242,6 +240,8 @@ void RtfDocumentBuilder::addOuterColumn(int edge, int left)
 void RtfDocumentBuilder::applyCellAreas()
 {
     for (const CellArea& area : m_areas) {
+        if (area.rows == 0)
+            continue;
         if (area.rows > 1 || area.columns > 1)
             m_table->mergeCells(area.row, area.column, area.rows, area.columns);
         // The cell's format is also its first paragraph's character format: keep that.
