@@ -107,6 +107,7 @@ FileError RichTextBox::LoadFile(const QString& path)
     if (error.failed())
         return error;
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont()); // list indents are read in its indent width
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
         m_plainCrlf = false;
@@ -165,6 +166,7 @@ QByteArray RichTextBox::TextRTF() const
 void RichTextBox::setTextRTF(const QByteArray& rtf)
 {
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont());
     RtfReader::read(rtf, *fresh);
     adoptDocument(fresh);
 }

@@ -200,8 +200,8 @@ void RtfDocumentWriter::writeListTable(QByteArray& h) const
     if (m_lists.isEmpty())
         return;
     // Levels indent as the document does; the marker hangs in one level's width (at most 1/4 in).
-    const int levelTwips = twips(m_document.indentWidth());
-    const QByteArray hanging = QByteArray::number(-std::min(360, levelTwips));
+    const double levelWidth = m_document.indentWidth();
+    const QByteArray hanging = QByteArray::number(-std::min(360, twips(levelWidth)));
     h.append("{\\*\\listtable");
     for (qsizetype i = 0; i < m_lists.size(); ++i) {
         const QTextListFormat lf = m_lists[i]->format();
@@ -225,7 +225,7 @@ void RtfDocumentWriter::writeListTable(QByteArray& h) const
             h.append("{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc)
                      + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
                      + "{\\leveltext" + text + ";}{\\levelnumbers" + (nfc != 23 ? "\\'01" : "")
-                     + ";}\\fi" + hanging + "\\li" + QByteArray::number(levelTwips * (level + 1)) + "}");
+                     + ";}\\fi" + hanging + "\\li" + QByteArray::number(twips(levelWidth * (level + 1))) + "}");
         }
         h.append("{\\listname ;}\\listid" + QByteArray::number(i + 1) + "}");
     }
