@@ -343,23 +343,34 @@ private slots:
     void hostileFilesOpenWithoutHarm_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // what the document shows; null: any text at all
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) % 256));
-        QTest::newRow("binary") << binary;
-        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te");
-        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'");
-        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << binary << QString();
+        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te")
+                                       << QStringLiteral("Bold te");
+        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'") << QStringLiteral("x");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("");
     }
 
+    // A damaged file opens as far as it can be read, and what it shows survives a save as RTF.
     void hostileFilesOpenWithoutHarm()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
         const QString path = m_world->writeFile(QStringLiteral("docs/odd.rtf"), bytes);
         ui().answerFile(path);
         m_main->runCommand(QStringLiteral("mnuFileOpen"));
         QCOMPARE(active()->windowTitle(), path);
-        QVERIFY(active()->rtfTextBox->TextRTF().startsWith("{\\rtf"));
+        RichTextBox* box = active()->rtfTextBox;
+        if (text.isNull())
+            QVERIFY(box->TextLength() > 0);
+        else
+            QCOMPARE(box->Text(), text);
+        RichTextBox saved;
+        saved.setTextRTF(box->TextRTF());
+        QCOMPARE(saved.Text(), box->Text());
     }
 };
 
