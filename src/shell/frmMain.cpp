@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -497,12 +498,16 @@ void frmMain::rebuildWindowList()
         m_windowMenu->removeAction(action);
         action->deleteLater();
     }
-    m_windowListActions.clear();
+    m_windowListActions = appendWindowList(m_windowMenu);
+}
+
+QList<QAction*> frmMain::appendWindowList(QMenu* menu)
+{
+    QList<QAction*> added;
     const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
     if (subs.isEmpty())
-        return;
-    QAction* separator = m_windowMenu->addSeparator();
-    m_windowListActions.append(separator);
+        return added;
+    added.append(menu->addSeparator());
     int number = 0;
     for (QMdiSubWindow* sub : subs) {
         ++number;
@@ -511,12 +516,16 @@ void frmMain::rebuildWindowList()
         caption.replace(u'&', QStringLiteral("&&"));
         if (number < 10)
             caption = u'&' + QString::number(number) + u' ' + caption;
-        QAction* action = m_windowMenu->addAction(caption);
+        QAction* action = menu->addAction(caption);
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->currentSubWindow());
-        connect(action, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
-        m_windowListActions.append(action);
+        connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+            if (window)
+                m_mdiArea->setActiveSubWindow(window);
+        });
+        added.append(action);
     }
+    return added;
 }
 
 void frmMain::onTimer()

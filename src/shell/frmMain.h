@@ -72,6 +72,9 @@ public:
     void setButtonStateRefresh(Command refresh);
     void refreshButtonStates();
     QMenu* windowMenu() const;
+    // Appends a separator and one checkable entry per child window (the active one checked) to
+    // `menu`, as the Window menus of the frame and of the tool windows list them; returns what it added.
+    QList<QAction*> appendWindowList(QMenu* menu);
 
     // The main window's common file dialog: its settings persist between uses.
     UiServices::FileRequest dlgCommonDialog;
