@@ -217,7 +217,7 @@ private slots:
         box.setSelBullet(true);
         box.setBulletIndent(10);
         const QString path = world.path(QStringLiteral("bullets.rtf"));
-        QVERIFY(!box.SaveFile(path, RichTextBox::RichText).failed());
+        QVERIFY(box.SaveFile(path, RichTextBox::RichText).has_value());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray saved = f.readAll();
@@ -229,7 +229,7 @@ private slots:
             return block.textList()->format().indent() * b.document()->indentWidth() + block.blockFormat().leftMargin();
         };
         RichTextBox again;
-        QVERIFY(!again.LoadFile(path).failed());
+        QVERIFY(again.LoadFile(path).has_value());
         QCOMPARE(again.BulletIndent(), std::optional<double>(10));
         QVERIFY(std::abs(textStart(again) - textStart(box)) < 0.1);
 
@@ -237,7 +237,7 @@ private slots:
                                              "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid1}}"
                                              "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
                                              "\\pard\\ls1\\fi-360\\li720 item\\par}");
-        QVERIFY(!again.LoadFile(word).failed());
+        QVERIFY(again.LoadFile(word).has_value());
         QVERIFY(std::abs(textStart(again) - 48) < 0.1);
     }
 };
