@@ -105,6 +105,10 @@ private:
     void showHint(const QString& title);
     void onTimer();
     void storePosition();
+    // Where child windows go: the area they can use, the cascade's step, and a new window's place.
+    QSize childArea() const;
+    int cascadeStep() const;
+    QPoint nextChildPosition(const QMdiSubWindow* newcomer, QSize size) const;
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
