@@ -111,6 +111,7 @@ Status RichTextBox::LoadFile(const QString& path)
         return read.error();
     const QByteArray& bytes = *read;
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont()); // list indents are read in its indent width
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
         m_plainCrlf = false;
@@ -187,6 +188,7 @@ QByteArray RichTextBox::TextRTF() const
 void RichTextBox::setTextRTF(const QByteArray& rtf)
 {
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont());
     RtfReader::read(rtf, *fresh);
     adoptDocument(fresh);
 }

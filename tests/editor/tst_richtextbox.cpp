@@ -368,6 +368,40 @@ private slots:
         QCOMPARE(box.Text(), QStringLiteral("1 two three"));
     }
 
+    // Other programs place a bullet's text where this control shows it, and a Word list
+    // (\li720: 12.7 mm) shows at its own indent.
+    void bulletIndentsKeepTheirPlace()
+    {
+        TestWorld world;
+        RichTextBox box;
+        box.setText(QStringLiteral("item"));
+        box.setSelBullet(true);
+        box.setBulletIndent(10);
+        const QString path = world.path(QStringLiteral("bullets.rtf"));
+        QVERIFY(box.SaveFile(path, RichTextBox::RichText).has_value());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        const int li = qRound(box.mmToDocument(15) * 15); // three 5 mm levels, in twips
+        QVERIFY2(saved.contains(QByteArray("\\li" + QByteArray::number(li) + "\\ls1")), saved.constData());
+
+        auto textStart = [](const RichTextBox& b) {
+            const QTextBlock block = b.document()->firstBlock();
+            return block.textList()->format().indent() * b.document()->indentWidth() + block.blockFormat().leftMargin();
+        };
+        RichTextBox again;
+        QVERIFY(again.LoadFile(path).has_value());
+        QCOMPARE(again.BulletIndent(), std::optional<double>(10));
+        QVERIFY(std::abs(textStart(again) - textStart(box)) < 0.1);
+
+        const QString word = world.writeFile(QStringLiteral("word.rtf"),
+                                             "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid1}}"
+                                             "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                                             "\\pard\\ls1\\fi-360\\li720 item\\par}");
+        QVERIFY(again.LoadFile(word).has_value());
+        QVERIFY(std::abs(textStart(again) - 48) < 0.1);
+    }
+
     void insertedRtfKeepsItsCharacters_data()
     {
         QTest::addColumn<QString>("rtf");
