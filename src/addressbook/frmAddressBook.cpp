@@ -104,7 +104,10 @@ frmAddressBook::frmAddressBook(frmMain* main, QWidget* parent)
     buildControls();
     registerCommands();
     applyCommandState({false, false});
-    resize(int(9600 / frmMain::twipsPerPixel()), int(6600 / frmMain::twipsPerPixel()));
+    const double twips = frmMain::twipsPerPixel();
+    const int least = int(AddressBookRules::MinimumTwips / twips + 0.5);
+    setMinimumSize(least, least);
+    resize(int(9600 / twips), int(6600 / twips));
 }
 
 frmAddressBook::~frmAddressBook() = default;
