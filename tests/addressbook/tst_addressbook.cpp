@@ -5,6 +5,7 @@
 #include "addressbook/AddressListView.h"
 #include "addressbook/frmAddress.h"
 #include "addressbook/frmAddressBook.h"
+#include "addressbook/modMain.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -90,6 +91,9 @@ class tst_AddressBook : public QObject
     // States 2; cities 2-4; groups 2-3; five contacts.
     void addPeople()
     {
+        // One transaction: one write to the disk instead of one per row.
+        QSqlDatabase db = modMain::connection();
+        db.transaction();
         m_db->addState(2, QStringLiteral("Yorkshire"));
         m_db->addCity(2, QStringLiteral("Leeds"), 2);
         m_db->addCity(3, QStringLiteral("York"), 2);
@@ -102,6 +106,7 @@ class tst_AddressBook : public QObject
         m_db->addContact(3, QStringLiteral("Max"), 2, 1);
         m_db->addContact(4, QStringLiteral("Zoe"), 3, 2);
         m_db->addContact(5, QStringLiteral("Pierre"), 4, 1);
+        db.commit();
     }
 
     void openBook()
