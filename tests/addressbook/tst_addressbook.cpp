@@ -3,6 +3,7 @@
 
 #include "addressbook/AddressBookMenus.h"
 #include "addressbook/AddressListView.h"
+#include "addressbook/AddressQueries.h"
 #include "addressbook/frmAddress.h"
 #include "addressbook/frmAddressBook.h"
 #include "addressbook/modMain.h"
@@ -356,6 +357,21 @@ private slots:
         QCOMPARE(rows().count(), 6);
     }
 
+    void aListingThatFailsFallsBackToAllAddresses()
+    {
+        click(QStringLiteral("City2"));
+        QVERIFY(m_db->tryExec(QStringLiteral("drop table Home")));
+        ui().answerMessage(A::Ok);
+        click(QStringLiteral("Group2"));
+        // All addresses need the home rows too: the fallback says why it failed and lists nothing.
+        QCOMPARE(label(), QStringLiteral("All Addresses"));
+        QCOMPARE(m_book->Sql, AddressQueries::contactQuery());
+        QCOMPARE(rows().count(), 0);
+        QCOMPARE(m_book->commandState().records, false);
+        QCOMPARE(ui().messages().size(), 1);
+        QCOMPARE(ui().messages().first().title, QStringLiteral("System Error!"));
+    }
+
     void refreshDataRebuildsTheTreeButNotTheList()
     {
         click(QStringLiteral("City2"));
@@ -445,6 +461,8 @@ private slots:
         QTest::keyClick(list()->detailsView(), Qt::Key_Delete);
         QCOMPARE(ui().messages().size(), 1);
         QCOMPARE(ui().messages().first().text, QStringLiteral("Are you sure you want to delete\rPierre ?"));
+        QCOMPARE(ui().messages().first().title, QStringLiteral("VelmoraV2"));
+        QCOMPARE(ui().messages().first().icon, I::Question);
         QCOMPARE(ui().messages().first().buttons, B::YesNoDefaultNo);
         QCOMPARE(rows().count(), left);
         QCOMPARE(m_db->count(QStringLiteral("Names")), left);

@@ -184,6 +184,7 @@ private slots:
         ok();
         QCOMPARE(ui().messages().size(), 1);
         QCOMPARE(ui().messages().first().text, QStringLiteral("Enter Name..."));
+        QCOMPARE(ui().messages().first().title, QStringLiteral("VelmoraV2"));
         QCOMPARE(ui().messages().first().icon, I::None);
         QCOMPARE(ui().messages().first().buttons, B::Ok);
         QCOMPARE(m_db->count(QStringLiteral("Names")), 0);
