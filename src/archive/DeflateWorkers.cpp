@@ -1,5 +1,7 @@
 #include "archive/DeflateWorkers.h"
 
+#include "archive/PosixFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,31 +13,17 @@ namespace {
 
 constexpr size_t kChunk = 256 * 1024;
 
-int openSpillFile(const std::string& folder)
+UniqueFd openSpillFile(const std::string& folder)
 {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd)
         return fd;
     // Filesystems without unnamed temporary files: a named one, removed at once.
     std::string pattern = folder + "/.zipspillXXXXXX";
-    fd = ::mkstemp(pattern.data());
-    if (fd >= 0)
+    fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd)
         ::unlink(pattern.c_str());
     return fd;
-}
-
-bool writeAll(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -53,22 +41,18 @@ DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillF
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t count = std::min<size_t>(std::min(cores, 8u), jobs.size());
     for (size_t i = 0; i < count; ++i) {
-        const int fd = openSpillFile(spillFolder);
-        if (fd < 0 && i > 0)
+        UniqueFd fd = openSpillFile(spillFolder);
+        if (!fd && i > 0)
             break;
-        m_spillFds.push_back(fd);
+        m_spillFds.push_back(std::move(fd));
     }
-    for (int fd : m_spillFds)
-        m_threads.emplace_back([this, fd] { work(fd); });
+    for (const UniqueFd& fd : m_spillFds)
+        m_threads.emplace_back([this, spillFd = fd.get()] { work(spillFd); });
 }
 
 DeflateWorkers::~DeflateWorkers()
 {
     stop();
-    for (int fd : m_spillFds) {
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 void DeflateWorkers::stop()
@@ -120,17 +104,16 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
     if (!job.tryDeflate && job.lineEnds == LineEndConverter::Mode::None)
         return; // stored as it is: libzip reads the file and computes the CRC itself
 
-    const int fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd file(::open(job.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         job.failed = true;
         job.error = std::strerror(errno);
         return;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     z_stream z{};
     if (job.tryDeflate && deflateInit2(&z, job.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ::close(fd);
         job.failed = true;
         job.error = "out of memory";
         return;
@@ -167,9 +150,7 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
             job.error = "stopped";
             break;
         }
-        const ssize_t n = ::read(fd, in.data(), in.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = readSome(file.get(), in.data(), in.size());
         if (n < 0) {
             ok = false;
             job.error = std::strerror(errno);
@@ -207,7 +188,6 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
     }
     if (job.tryDeflate)
         deflateEnd(&z);
-    ::close(fd);
     job.crc = static_cast<uint32_t>(crc);
     job.failed = !ok;
     job.deflated = ok && job.tryDeflate && job.compressedSize < job.size;
@@ -215,17 +195,5 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
 
 bool DeflateWorkers::readSpill(const Job& job, uint64_t offset, void* buffer, size_t length)
 {
-    auto* out = static_cast<char*>(buffer);
-    uint64_t position = job.spillOffset + offset;
-    while (length > 0) {
-        const ssize_t n = ::pread(job.spillFd, out, length, static_cast<off_t>(position));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        out += n;
-        position += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    return readAt(job.spillFd, job.spillOffset + offset, buffer, length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/LineEndConverter.h"
+#include "archive/PosixFile.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,7 +54,7 @@ private:
 
     std::vector<Job>& m_jobs;
     std::vector<unsigned char> m_done;
-    std::vector<int> m_spillFds;
+    std::vector<UniqueFd> m_spillFds;
     std::vector<std::thread> m_threads;
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_stop{false};

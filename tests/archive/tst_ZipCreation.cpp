@@ -10,7 +10,24 @@
 
 #include <zip.h>
 
+#include <dlfcn.h>
+
 using namespace ZipFixtures;
+
+// libzip's zip_delete, failing for one entry on request: the library must not count that entry
+// as deleted. Defined here, it takes the place of libzip's for the library linked into this test.
+static zip_int64_t g_failDeleteIndex = -1;
+
+extern "C" int zip_delete(zip_t* archive, zip_uint64_t index)
+{
+    using Delete = int (*)(zip_t*, zip_uint64_t);
+    static const auto real = reinterpret_cast<Delete>(dlsym(RTLD_NEXT, "zip_delete"));
+    if (zip_int64_t(index) == g_failDeleteIndex) {
+        zip_error_set(zip_get_error(archive), ZIP_ER_RDONLY, 0);
+        return -1;
+    }
+    return real(archive, index);
+}
 using R = LibraryRecorder;
 
 namespace {
@@ -93,6 +110,7 @@ private slots:
     void updateAndFreshen_data();
     void updateAndFreshen();
     void deleteEntries();
+    void failedDeleteLeavesArchive();
     void lineEnds_data();
     void lineEnds();
     void encryption_data();
@@ -287,6 +305,20 @@ void tst_ZipCreation::deleteEntries()
     QVERIFY(R::lines.contains("zip warning: name not matched: nothing*"));
     QCOMPARE(readFile("out.zip"), before);
     QCOMPARE(R::zip("absent.zip", {"x"}, [](infozip::ZPOPT& o) { o.fDeleteEntries = 1; }), int(infozip::ZE_OPEN));
+}
+
+void tst_ZipCreation::failedDeleteLeavesArchive()
+{
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "sub/deep/c.bas"}), 0);
+    const QByteArray before = readFile("out.zip");
+    R::reset();
+    g_failDeleteIndex = 1;
+    const int result = R::zip("out.zip", {"*"}, [](infozip::ZPOPT& o) { o.fDeleteEntries = 1; });
+    g_failDeleteIndex = -1;
+    QCOMPARE(result, int(infozip::ZE_WRITE));
+    QVERIFY2(R::lines.filter("zip error: cannot delete sub/b.txt").size() == 1, qPrintable(R::lines.join('\n')));
+    QVERIFY(R::lines.filter("deleting:").isEmpty());
+    QCOMPARE(readFile("out.zip"), before);
 }
 
 void tst_ZipCreation::lineEnds_data()

@@ -3,6 +3,7 @@
 #include "ZipFixtures.h"
 
 #include "archive/ZipExtractor.h"
+#include "archive/ZipRules.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(ZipFixtures::Entry)
 
@@ -36,6 +39,8 @@ class tst_ZipExtraction : public QObject
 private slots:
     void init() { R::reset(); }
 
+    void percentSaved_data();
+    void percentSaved();
     void safeRelativePath_data();
     void safeRelativePath();
     void unsafeArchivesStayInside_data();
@@ -58,9 +63,39 @@ private slots:
     void serviceStops();
     void missingOrBrokenArchive_data();
     void missingOrBrokenArchive();
+    void refusedArchivesSayWhy_data();
+    void refusedArchivesSayWhy();
     void fuzzFindingsFailCleanly_data();
     void fuzzFindingsFailCleanly();
+    void wrongPasswordWithFolders_data();
+    void wrongPasswordWithFolders();
+    void declaredSizesBeyondTheDisk();
 };
+
+void tst_ZipExtraction::percentSaved_data()
+{
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<quint64>("compressed");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("empty entry") << quint64(0) << quint64(0) << 0;
+    QTest::newRow("stored") << quint64(100) << quint64(100) << 0;
+    QTest::newRow("rounded down") << quint64(1000) << quint64(386) << 61;
+    QTest::newRow("half rounds up") << quint64(200) << quint64(101) << 50;
+    QTest::newRow("nearly all saved") << quint64(200) << quint64(1) << 100;
+    QTest::newRow("grew: negative") << quint64(100) << quint64(112) << -12;
+    QTest::newRow("grew by half, away from zero") << quint64(200) << quint64(201) << -1;
+    QTest::newRow("grew beyond -999") << quint64(1) << quint64(1000000) << -999;
+    QTest::newRow("sizes near 2^64") << quint64(0xffffffffffffffffull) << quint64(0x7fffffffffffffffull) << 50;
+}
+
+void tst_ZipExtraction::percentSaved()
+{
+    QFETCH(quint64, size);
+    QFETCH(quint64, compressed);
+    QFETCH(int, percent);
+    QCOMPARE(ZipRules::percentSaved(size, compressed), percent);
+}
 
 void tst_ZipExtraction::safeRelativePath_data()
 {
@@ -445,7 +480,7 @@ void tst_ZipExtraction::missingOrBrokenArchive_data()
     QTest::newRow("not a zip") << QByteArray("just some text, no archive here") << int(infozip::PK_NOZIP);
     QByteArray cut = storedZip({{"a.txt", "hello world"}});
     cut.remove(5, 10);
-    QTest::newRow("truncated") << cut << int(infozip::PK_NOZIP);
+    QTest::newRow("bytes cut out") << cut << int(infozip::PK_BADERR);
     // The directory sends the entry to an offset where no local header is.
     QByteArray moved = storedZip({{"a.txt", "hello world"}});
     const int directory = qFromLittleEndian<quint32>(moved.constData() + moved.size() - 6);
@@ -464,6 +499,72 @@ void tst_ZipExtraction::missingOrBrokenArchive()
     QCOMPARE(R::unzip(zipPath, world.filePath("t")), result);
     QVERIFY(!R::lines.isEmpty());
     QVERIFY(tree(world.filePath("t")).isEmpty());
+}
+
+void tst_ZipExtraction::refusedArchivesSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+
+    auto aesEntry = [](const QByteArray& field) {
+        ZipFixtures::Entry e{"a.txt", "0123456789abcdefghijklmnopqrstuvwxyz"};
+        e.flags = 1;
+        e.method = 99;
+        e.centralExtra = field;
+        return e;
+    };
+    // Header 0x9901, its length, then version, "AE", strength and the real method.
+    const QByteArray shortField = QByteArray::fromHex("0199" "0500" "0200" "4145" "03");
+    QTest::newRow("AES field too short") << zipArchive({aesEntry(shortField)})
+                                         << "a.txt: malformed WinZip AES extra field";
+    const QByteArray badStrength = QByteArray::fromHex("0199" "0700" "0200" "4145" "09" "0000");
+    QTest::newRow("AES strength unknown") << zipArchive({aesEntry(badStrength)})
+                                          << "a.txt: unsupported WinZip AES strength 9";
+
+    ZipFixtures::Entry latin1{"caf\xe9.txt", "hello"};
+    latin1.flags = 0x800;
+    QTest::newRow("name flagged UTF-8 that is not") << zipArchive({{"ok.txt", "fine"}, latin1})
+                                                    << "entry 2: name flagged as UTF-8 is not valid UTF-8";
+
+    Layout locator;
+    locator.bogusZip64Locator = true;
+    QTest::newRow("bogus Zip64 locator") << zipArchive({{"a.txt", "hello"}}, locator)
+                                         << "no Zip64 end record where its locator points";
+
+    Layout more;
+    more.countDelta = 1;
+    QTest::newRow("more entries counted than held")
+        << zipArchive({{"a.txt", "hello"}, {"b.txt", "x"}}, more)
+        << "entry count of the end record (3) differs from the central directory (2)";
+    Layout fewer;
+    fewer.countDelta = -1;
+    QTest::newRow("fewer entries counted than held")
+        << zipArchive({{"a.txt", "hello"}, {"b.txt", "x"}}, fewer)
+        << "entry count of the end record (1) differs from the central directory (2)";
+
+    QByteArray longComment = storedZip({{"a.txt", "hello"}}, "comment");
+    longComment.chop(3);
+    QTest::newRow("comment runs past the end") << longComment << "archive comment runs past the end of the file";
+}
+
+void tst_ZipExtraction::refusedArchivesSayWhy()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    QTemporaryDir world;
+    const QString zipPath = world.filePath("a.zip");
+    QVERIFY(writeFile(zipPath, archive));
+
+    QCOMPARE(R::unzip(zipPath, world.filePath("t")), int(infozip::PK_BADERR));
+    const QString said = R::lines.join('\n');
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY2(!said.contains("not a zip file"), qPrintable(said));
+    QVERIFY(tree(world.filePath("t")).isEmpty());
+
+    // Listing says the same.
+    R::reset();
+    QVERIFY(R::list(zipPath).isEmpty());
+    QVERIFY2(R::lines.join('\n').contains(reason), qPrintable(R::lines.join('\n')));
 }
 
 void tst_ZipExtraction::fuzzFindingsFailCleanly_data()
@@ -485,6 +586,57 @@ void tst_ZipExtraction::fuzzFindingsFailCleanly()
     QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK, fails);
     for (const QString& path : tree(world.path()))
         QVERIFY2(path.startsWith("t/"), qPrintable(path));
+}
+
+void tst_ZipExtraction::wrongPasswordWithFolders_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::newRow("wrong password") << QList<QByteArray>{"wrong", "still wrong", "no"};
+    QTest::newRow("no password") << QList<QByteArray>{};
+}
+
+void tst_ZipExtraction::wrongPasswordWithFolders()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QTemporaryDir world;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(world.path());
+    QVERIFY(writeFile("docs/letters/a.txt", "secret letter"));
+    R::passwords = {"right", "right"};
+    const int made = R::zip("enc.zip", {"docs"}, [](infozip::ZPOPT& o) {
+        o.fEncrypt = 1;
+        o.fRecurse = 1;
+    });
+    QDir::setCurrent(previous);
+    QCOMPARE(made, 0);
+
+    // The folders need no password, but nothing the user asked for came out.
+    R::reset();
+    R::passwords = answers;
+    QCOMPARE(R::unzip(world.filePath("enc.zip"), world.filePath("t")), int(infozip::IZ_BADPWD));
+    QVERIFY(!QFileInfo::exists(world.filePath("t/docs/letters/a.txt")));
+}
+
+void tst_ZipExtraction::declaredSizesBeyondTheDisk()
+{
+    // Three small entries whose declared sizes add up to 2^64 + 1: summed without care, they claim one byte.
+    const quint64 huge = std::numeric_limits<qint64>::max();
+    ZipFixtures::Entry a{"a.bin", "hello"};
+    a.method = 8;
+    a.zip64Size = huge;
+    ZipFixtures::Entry b{"b.bin", "x"};
+    b.method = 8;
+    b.zip64Size = huge;
+    ZipFixtures::Entry c{"c.bin", "abc"};
+    c.method = 8;
+    c.zip64Size = 3;
+    QTemporaryDir world;
+    const QString zipPath = world.filePath("bomb.zip");
+    QVERIFY(writeFile(zipPath, zipArchive({a, b, c})));
+
+    QCOMPARE(R::unzip(zipPath, world.filePath("t")), int(infozip::PK_DISK));
+    QVERIFY2(R::lines.join('\n').contains("not enough disk space"), qPrintable(R::lines.join('\n')));
+    QVERIFY(tree(world.filePath("t")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ZipExtraction)
