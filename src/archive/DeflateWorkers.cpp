@@ -28,6 +28,43 @@ UniqueFd openSpillFile(const std::string& folder)
 
 } // namespace
 
+// What a worker thread keeps from one file to the next: its spill file, its buffers and one
+// deflate state, reset per file (allocating it anew each time had glibc give the memory back
+// and fault it in again for every file).
+struct DeflateWorkers::Worker
+{
+    explicit Worker(int fd) : spillFd(fd), in(kChunk), out(kChunk) {}
+    ~Worker()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    z_stream* deflater(int level)
+    {
+        if (ready && level == streamLevel) {
+            deflateReset(&stream);
+            return &stream;
+        }
+        if (ready)
+            deflateEnd(&stream);
+        stream = {};
+        ready = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        streamLevel = level;
+        return ready ? &stream : nullptr;
+    }
+
+    int spillFd;
+    uint64_t spillEnd = 0;
+    std::vector<char> in;
+    std::vector<char> out;
+    z_stream stream{};
+    bool ready = false;
+    int streamLevel = 0;
+};
+
 DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillFolder)
     : m_jobs(jobs), m_done(jobs.size(), 0)
 {
@@ -74,9 +111,7 @@ const DeflateWorkers::Job& DeflateWorkers::wait(size_t index)
 
 void DeflateWorkers::work(int spillFd)
 {
-    std::vector<char> in(kChunk);
-    std::vector<char> out(kChunk);
-    uint64_t spillEnd = 0;
+    Worker worker(spillFd);
     for (;;) {
         const size_t index = m_next++;
         if (index >= m_jobs.size())
@@ -89,7 +124,7 @@ void DeflateWorkers::work(int spillFd)
             job.failed = true;
             job.error = "cannot create a temporary file";
         } else {
-            process(job, spillFd, spillEnd, in, out);
+            process(job, worker);
         }
         {
             std::lock_guard lock(m_mutex);
@@ -99,7 +134,7 @@ void DeflateWorkers::work(int spillFd)
     }
 }
 
-void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vector<char>& in, std::vector<char>& out)
+void DeflateWorkers::process(Job& job, Worker& worker)
 {
     if (!job.tryDeflate && job.lineEnds == LineEndConverter::Mode::None)
         return; // stored as it is: libzip reads the file and computes the CRC itself
@@ -112,14 +147,16 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
     }
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    z_stream z{};
-    if (job.tryDeflate && deflateInit2(&z, job.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    z_stream* z = job.tryDeflate ? worker.deflater(job.level) : nullptr;
+    if (job.tryDeflate && !z) {
         job.failed = true;
         job.error = "out of memory";
         return;
     }
-    job.spillFd = spillFd;
-    job.spillOffset = spillEnd;
+    std::vector<char>& in = worker.in;
+    std::vector<char>& out = worker.out;
+    job.spillFd = worker.spillFd;
+    job.spillOffset = worker.spillEnd;
     job.size = 0; // counted again as read: the file may have changed since it was listed
     uLong crc = crc32(0L, Z_NULL, 0);
     LineEndConverter converter;
@@ -128,20 +165,20 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
     bool ok = true;
 
     auto pump = [&](const char* data, size_t length, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        z.avail_in = static_cast<uInt>(length);
+        z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z->avail_in = static_cast<uInt>(length);
         do {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            const size_t produced = out.size() - z.avail_out;
-            if (produced > 0 && !writeAll(spillFd, out.data(), produced)) {
+            z->next_out = reinterpret_cast<Bytef*>(out.data());
+            z->avail_out = static_cast<uInt>(out.size());
+            deflate(z, flush);
+            const size_t produced = out.size() - z->avail_out;
+            if (produced > 0 && !writeAll(worker.spillFd, out.data(), produced)) {
                 ok = false;
                 return;
             }
-            spillEnd += produced;
+            worker.spillEnd += produced;
             job.compressedSize += produced;
-        } while (z.avail_out == 0);
+        } while (z->avail_out == 0);
     };
 
     for (;;) {
@@ -186,8 +223,6 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
         if (n == 0)
             break;
     }
-    if (job.tryDeflate)
-        deflateEnd(&z);
     job.crc = static_cast<uint32_t>(crc);
     job.failed = !ok;
     job.deflated = ok && job.tryDeflate && job.compressedSize < job.size;

@@ -49,8 +49,10 @@ public:
     static bool readSpill(const Job& job, uint64_t offset, void* buffer, size_t length);
 
 private:
+    struct Worker;
+
     void work(int spillFd);
-    void process(Job& job, int spillFd, uint64_t& spillEnd, std::vector<char>& in, std::vector<char>& out);
+    void process(Job& job, Worker& worker);
 
     std::vector<Job>& m_jobs;
     std::vector<unsigned char> m_done;
