@@ -81,8 +81,8 @@ std::string textCorpus()
     std::string corpus;
     std::error_code ec;
     const char* const kinds[] = {".rtf", ".txt", ".tsv", ".md", ".markdown", ".html", ".sng"};
-    for (auto it = fs::recursive_directory_iterator("/work/shared/testdata", ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator("/work/shared/testdata", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string ext = it->path().extension().string();
         if (it->is_regular_file() && std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds))
             corpus += readAll(it->path());
@@ -94,7 +94,8 @@ std::string textCorpus()
 std::string binaryCorpus()
 {
     std::string corpus;
-    for (const char* name : {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libcrypto.so.3", "libstdc++.so.6"})
+    for (const char* name :
+         {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libcrypto.so.3", "libstdc++.so.6"})
         corpus += readAll(fs::path("/usr/lib/x86_64-linux-gnu") / name);
     return corpus;
 }
@@ -258,19 +259,35 @@ std::vector<Step> stepsFor(const fs::path& world, const std::string& ours)
         {"create  ours (velmora-zip)", "ours.zip", true, {ours, "create", zipPath("ours.zip"), "tree"}},
         {"create  zip -r -6", "infozip.zip", true, {"zip", "-q", "-r", "-6", zipPath("infozip.zip"), "tree"}},
         {"create  7z a -tzip", "7z.zip", true, {"7z", "a", "-bd", "-tzip", zipPath("7z.zip"), "tree"}},
-        {"extract ours       <- zip's archive", "infozip.zip", false, {ours, "extract", zipPath("infozip.zip"), out("a")}},
-        {"extract unzip      <- zip's archive", "infozip.zip", false, {"unzip", "-q", "-o", zipPath("infozip.zip"), "-d", out("b")}},
-        {"extract 7z x       <- zip's archive", "infozip.zip", false, {"7z", "x", "-bd", "-y", "-o" + out("c"), zipPath("infozip.zip")}},
+        {"extract ours       <- zip's archive",
+         "infozip.zip",
+         false,
+         {ours, "extract", zipPath("infozip.zip"), out("a")}},
+        {"extract unzip      <- zip's archive",
+         "infozip.zip",
+         false,
+         {"unzip", "-q", "-o", zipPath("infozip.zip"), "-d", out("b")}},
+        {"extract 7z x       <- zip's archive",
+         "infozip.zip",
+         false,
+         {"7z", "x", "-bd", "-y", "-o" + out("c"), zipPath("infozip.zip")}},
         {"extract ours       <- our archive", "ours.zip", false, {ours, "extract", zipPath("ours.zip"), out("d")}},
-        {"extract unzip      <- our archive", "ours.zip", false, {"unzip", "-q", "-o", zipPath("ours.zip"), "-d", out("e")}},
-        {"extract 7z x       <- our archive", "ours.zip", false, {"7z", "x", "-bd", "-y", "-o" + out("f"), zipPath("ours.zip")}},
+        {"extract unzip      <- our archive",
+         "ours.zip",
+         false,
+         {"unzip", "-q", "-o", zipPath("ours.zip"), "-d", out("e")}},
+        {"extract 7z x       <- our archive",
+         "ours.zip",
+         false,
+         {"7z", "x", "-bd", "-y", "-o" + out("f"), zipPath("ours.zip")}},
     };
 }
 
 // The folder an extraction step writes to.
 fs::path targetOf(const Step& step)
 {
-    return step.command[0] == "7z" ? fs::path(step.command[4].substr(2)) : fs::path(step.command[step.command[0] == "unzip" ? 5 : 3]);
+    return step.command[0] == "7z" ? fs::path(step.command[4].substr(2))
+                                   : fs::path(step.command[step.command[0] == "unzip" ? 5 : 3]);
 }
 
 void runStep(const Step& step, const fs::path& world, const fs::path& source, Samples& samples, bool cold)
@@ -313,8 +330,8 @@ void benchTree(const std::string& label, const fs::path& world, const fs::path& 
             runStep(steps[i], world, source, results[steps[i].name], coldRound);
     }
     std::printf("\n%s\n", label.c_str());
-    std::printf("%-38s %9s %9s %9s %9s %13s %s\n", "step", "wall warm", "CPU warm", "wall cold", "CPU cold", "archive bytes",
-                "content");
+    std::printf("%-38s %9s %9s %9s %9s %13s %s\n", "step", "wall warm", "CPU warm", "wall cold", "CPU cold",
+                "archive bytes", "content");
     for (const Step& step : steps) {
         const Samples& s = results[step.name];
         auto pick = [](const std::vector<Timing>& v, double Timing::*field) {
@@ -376,8 +393,8 @@ int main(int argc, char** argv)
     const fs::path project = world / "project";
     const uint64_t projectBytes = copyProjectTree(VELMORA_SOURCE_DIR, project / "tree", projectFiles);
     if (projectFiles > 0)
-        benchTree("this project's source tree: " + std::to_string(projectFiles) + " files, " + std::to_string(projectBytes) +
-                      " bytes",
+        benchTree("this project's source tree: " + std::to_string(projectFiles) + " files, " +
+                      std::to_string(projectBytes) + " bytes",
                   world / "p", project, ours, rounds, cold);
     fs::remove_all(world);
     return 0;

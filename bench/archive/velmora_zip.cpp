@@ -28,9 +28,8 @@ int create(const QString& archive, const QStringList& names)
     zip.setStoreDirectories(true);
     zip.setIncludeSystemAndHiddenFiles(true); // as zip -r does
     zip.setMessageLevel(1);
-    QObject::connect(&zip, &cZip::Progress, [](int, const QString& message) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    QObject::connect(&zip, &cZip::Progress,
+                     [](int, const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     // Folders named on the command line are packed with everything below them, as zip -r does.
     zip.options().fRecurse = 1;
     for (const QString& name : names)
@@ -52,9 +51,8 @@ int extract(const QString& archive, const QString& folder)
     unzip.setOverwriteExisting(true);
     unzip.setCaseSensitiveFileNames(true);
     unzip.setMessageLevel(1);
-    QObject::connect(&unzip, &cUnzip::Progress, [](int, const QString& message) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    QObject::connect(&unzip, &cUnzip::Progress,
+                     [](int, const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     const Result<bool> failed = unzip.unzip();
     if (!failed) {
         std::fprintf(stderr, "%s\n", qPrintable(failed.error().description));

@@ -10,9 +10,9 @@
 namespace CodeModule {
 
 Result<int> VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractNewer, int spaceToUnderScore,
-             int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
-             int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles, int convertCRtoCRLF,
-             int verbose, int caseSensitive, int privilege)
+                     int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
+                     int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles,
+                     int convertCRtoCRLF, int verbose, int caseSensitive, int privilege)
 {
     UnzipMessages.clear();
     PasswordRefused = false;

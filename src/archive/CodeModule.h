@@ -18,9 +18,9 @@ inline bool PasswordRefused = false;
 // The library's result (0 = success), or an error with the source "CodeModule::VBUnzip2" when the
 // library cannot be run.
 Result<int> VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractNewer, int spaceToUnderScore,
-             int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
-             int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles, int convertCRtoCRLF,
-             int verbose, int caseSensitive, int privilege);
+                     int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
+                     int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles,
+                     int convertCRtoCRLF, int verbose, int caseSensitive, int privilege);
 
 int Unzip2PrintCallback(const char* text, unsigned long length);
 int Unzip2ReplaceCallback(const char* name);

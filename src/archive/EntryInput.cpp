@@ -24,9 +24,15 @@ int64_t LibzipEntryInput::read(void* buffer, size_t length)
     if (n < 0) {
         // libzip checks stored entries itself; say it the way the rest of the run does.
         switch (zip_error_code_zip(zip_file_get_error(m_file.get()))) {
-        case ZIP_ER_CRC: message = "bad CRC"; break;
-        case ZIP_ER_INCONS: message = "data shorter than its declared size"; break;
-        default: message = zip_file_strerror(m_file.get()); break;
+        case ZIP_ER_CRC:
+            message = "bad CRC";
+            break;
+        case ZIP_ER_INCONS:
+            message = "data shorter than its declared size";
+            break;
+        default:
+            message = zip_file_strerror(m_file.get());
+            break;
         }
     }
     return n;

@@ -17,9 +17,15 @@ void askWithDialogs(CGUnzipFiles& unzip, QWidget* owner)
             ui().message(parent, QStringLiteral("Overwrite ") + file + u'?', UiServices::Buttons::YesNoCancel,
                          UiServices::Icon::Exclamation, QStringLiteral("VBUnZip32 - File Already Exists!"));
         switch (answer) {
-        case UiServices::Answer::No: response = infozip::kReplaceNo; break;
-        case UiServices::Answer::Cancel: response = infozip::kReplaceNone; break;
-        default: response = infozip::kReplaceYes; break;
+        case UiServices::Answer::No:
+            response = infozip::kReplaceNo;
+            break;
+        case UiServices::Answer::Cancel:
+            response = infozip::kReplaceNone;
+            break;
+        default:
+            response = infozip::kReplaceYes;
+            break;
         }
     });
     QObject::connect(&unzip, &CGUnzipFiles::PasswordRequest, &unzip, [parent](QString& password, bool& cancel) {

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Info-ZIP's list of suffixes it never compresses, and the usual formats that are compressed already.
-constexpr const char* kStoredSuffixes[] = {".z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz", ".bz2",
-                                           ".xz", ".zst", ".7z", ".rar", ".jpg", ".jpeg", ".png", ".gif", ".webp",
+constexpr const char* kStoredSuffixes[] = {".z",   ".zip", ".zoo", ".arc", ".lzh",  ".arj",  ".gz",   ".tgz", ".bz2",
+                                           ".xz",  ".zst", ".7z",  ".rar", ".jpg",  ".jpeg", ".png",  ".gif", ".webp",
                                            ".mp3", ".mp4", ".mkv", ".ogg", ".flac", ".docx", ".xlsx", ".jar"};
 
 bool hasStoredSuffix(const std::string& name)
@@ -114,8 +114,8 @@ struct ZipArchiver::EntrySource
                 self->fd.reset(::open(self->job->path.c_str(), O_RDONLY | O_CLOEXEC));
                 if (!self->fd)
                     return self->fail(ZIP_ER_OPEN, errno);
-                self->converter = LineEndConverter(self->job->converted ? self->job->lineEnds
-                                                                         : LineEndConverter::Mode::None);
+                self->converter =
+                    LineEndConverter(self->job->converted ? self->job->lineEnds : LineEndConverter::Mode::None);
             }
             return 0;
         case ZIP_SOURCE_READ:
@@ -162,7 +162,6 @@ struct ZipArchiver::EntrySource
         }
     }
 };
-
 
 ZipArchiver::ZipArchiver(const infozip::ZPOPT& options, const infozip::ZIPUSERFUNCTIONS& callbacks)
     : m_options(options), m_callbacks(callbacks)
@@ -255,7 +254,9 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
         std::string path = it->path().string();
         if (folder.empty() && path.rfind("./", 0) == 0)
             path.erase(0, 2);
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::stat(path.c_str(), &info) != 0) {
             warn("zip warning: could not open for reading: " + path);
             m_readErrors = true;
@@ -282,7 +283,9 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
                 parents.push_back(parent);
             }
             for (auto p = parents.rbegin(); p != parents.rend(); ++p) {
-                struct stat dirInfo{};
+                struct stat dirInfo
+                {
+                };
                 if (::stat(p->c_str(), &dirInfo) == 0)
                     addCandidate(*p, dirInfo, false);
             }
@@ -310,7 +313,9 @@ void ZipArchiver::expand(const std::string& fileSpec)
             if (!matches(pattern, name) || (!m_options.fSystem && isHidden(name)))
                 continue;
             const std::string path = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
-            struct stat info{};
+            struct stat info
+            {
+            };
             if (::stat(path.c_str(), &info) != 0)
                 continue;
             matched = true;
@@ -324,7 +329,9 @@ void ZipArchiver::expand(const std::string& fileSpec)
             }
         }
     } else {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::stat(fileSpec.c_str(), &info) == 0) {
             matched = true;
             addCandidate(fileSpec, info, true);
@@ -374,7 +381,8 @@ int ZipArchiver::deleteEntries(const std::string& zipFile, const std::vector<std
         const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
-        const auto match = std::find_if(patterns.begin(), patterns.end(), [&](const std::string& p) { return matches(p, name); });
+        const auto match =
+            std::find_if(patterns.begin(), patterns.end(), [&](const std::string& p) { return matches(p, name); });
         if (match == patterns.end())
             continue;
         used[static_cast<size_t>(match - patterns.begin())] = true;
@@ -429,7 +437,8 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid (" : "zip error: Could not create output file (") +
+        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid ("
+                                         : "zip error: Could not create output file (") +
              zipFile + "): " + zip_error_strerror(&e));
         zip_error_fini(&e);
         return m_archiveExists ? infozip::ZE_FORM : infozip::ZE_CREAT;
@@ -437,7 +446,8 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     return writeArchive(archive, zipFile, m_archiveExists);
 }
 
-std::vector<ZipArchiver::Action> ZipArchiver::planActions(zip_t* archive, bool existed, std::vector<DeflateWorkers::Job>& jobs)
+std::vector<ZipArchiver::Action> ZipArchiver::planActions(zip_t* archive, bool existed,
+                                                          std::vector<DeflateWorkers::Job>& jobs)
 {
     std::vector<Action> actions;
     const auto lineEnds = m_options.fCRLF_LF   ? LineEndConverter::Mode::ToLF
@@ -516,7 +526,8 @@ void ZipArchiver::addFile(zip_t* archive, const Action& action, const DeflateWor
     m_totals.in += job.size;
     m_totals.out += stored;
     info((action.existing >= 0 ? "updating: " : "  adding: ") + c.entryName +
-         (job.deflated ? " (deflated " + std::to_string(ZipRules::percentSaved(job.size, stored)) + "%)" : " (stored 0%)"));
+         (job.deflated ? " (deflated " + std::to_string(ZipRules::percentSaved(job.size, stored)) + "%)"
+                       : " (stored 0%)"));
     m_totals.changed = true;
 }
 
@@ -566,7 +577,8 @@ int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, b
         if (m_callbacks.comment(buffer.data()) == 0) {
             buffer.back() = 0;
             const size_t length = std::strlen(buffer.data());
-            zip_set_archive_comment(archive.get(), buffer.data(), static_cast<zip_uint16_t>(std::min<size_t>(length, 65535)));
+            zip_set_archive_comment(archive.get(), buffer.data(),
+                                    static_cast<zip_uint16_t>(std::min<size_t>(length, 65535)));
             m_totals.changed = true;
         }
     }

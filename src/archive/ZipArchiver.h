@@ -25,7 +25,9 @@ private:
         std::string diskPath;
         std::string entryName;
         bool directory = false;
-        struct stat info{};
+        struct stat info
+        {
+        };
     };
 
     struct EntrySource;
@@ -62,7 +64,9 @@ private:
     infozip::ZIPUSERFUNCTIONS m_callbacks;
     std::vector<Candidate> m_candidates;
     std::unordered_set<std::string> m_seenNames;
-    struct stat m_archiveInfo{};
+    struct stat m_archiveInfo
+    {
+    };
     bool m_archiveExists = false;
     int m_level = 6;
     bool m_readErrors = false;

@@ -78,8 +78,9 @@ bool validUtf8(const std::string& text)
 // How a message names an entry: its name when it can be shown as it is, else its number.
 std::string describe(const std::string& name, size_t number)
 {
-    const bool printable = !name.empty() && validUtf8(name) &&
-                           std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    const bool printable = !name.empty() && validUtf8(name) && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+    });
     return printable ? name : "entry " + std::to_string(number);
 }
 
@@ -200,7 +201,8 @@ bool ZipCentralDirectory::findEnd(int fd, uint64_t fileSize, bool strict, End& e
     end.directoryEnd = end.offset;
     m_comment.assign(reinterpret_cast<const char*>(record + kEndSize), le16(record + 20));
 
-    const bool saturated = end.count == 0xffff || end.directorySize == 0xffffffffu || end.directoryOffset == 0xffffffffu;
+    const bool saturated =
+        end.count == 0xffff || end.directorySize == 0xffffffffu || end.directoryOffset == 0xffffffffu;
     // libzip reads a Zip64 end record whenever a locator is there; the lenient reading needs it
     // only for the values that do not fit the end record.
     if (saturated || strict)
@@ -216,13 +218,15 @@ bool ZipCentralDirectory::readZip64End(int fd, bool strict, End& end)
         return true;
     const uint64_t recordOffset = le64(locator + 8);
     unsigned char record[kZip64EndSize];
-    if (recordOffset > end.offset - kZip64LocatorSize || end.offset - kZip64LocatorSize - recordOffset < kZip64EndSize ||
+    if (recordOffset > end.offset - kZip64LocatorSize ||
+        end.offset - kZip64LocatorSize - recordOffset < kZip64EndSize ||
         !readAt(fd, recordOffset, record, sizeof record) || le32(record) != kZip64EndSignature)
         return fail("no Zip64 end record where its locator points (offset " + std::to_string(recordOffset) + ")");
     const uint64_t count = le64(record + 32);
     const uint64_t size = le64(record + 40);
     const uint64_t offset = le64(record + 48);
-    if (strict && ((end.count != 0xffff && end.count != count) || (end.directorySize != 0xffffffffu && end.directorySize != size) ||
+    if (strict && ((end.count != 0xffff && end.count != count) ||
+                   (end.directorySize != 0xffffffffu && end.directorySize != size) ||
                    (end.directoryOffset != 0xffffffffu && end.directoryOffset != offset)))
         return fail("the end record and the Zip64 end record disagree");
     end.count = count;
@@ -239,8 +243,9 @@ bool ZipCentralDirectory::placeDirectory(bool strict, const End& end)
                     " bytes) is larger than the archive before it");
     // Strict reading counts the headers instead, and says how the two numbers differ.
     if (!strict && (end.count > kMaxEntries || end.count * kCentralSize > end.directorySize))
-        return fail("the end record counts " + std::to_string(end.count) + " entries, more than its central directory of " +
-                    std::to_string(end.directorySize) + " bytes can hold");
+        return fail("the end record counts " + std::to_string(end.count) +
+                    " entries, more than its central directory of " + std::to_string(end.directorySize) +
+                    " bytes can hold");
     // Where the directory really starts tells how many bytes were put before the archive.
     const uint64_t actualStart = end.directoryEnd - end.directorySize;
     if (actualStart < end.directoryOffset)
@@ -248,8 +253,9 @@ bool ZipCentralDirectory::placeDirectory(bool strict, const End& end)
                     std::to_string(end.directorySize) + " bytes) runs past the end record");
     m_prefix = actualStart - end.directoryOffset;
     if (strict && m_prefix > 0)
-        return fail(std::to_string(m_prefix) +
-                    " bytes lie before the archive (a self-extracting archive?) or its central directory size is wrong");
+        return fail(
+            std::to_string(m_prefix) +
+            " bytes lie before the archive (a self-extracting archive?) or its central directory size is wrong");
     m_directoryStart = actualStart;
     return true;
 }
@@ -290,7 +296,8 @@ size_t ZipCentralDirectory::parseEntry(const std::vector<unsigned char>& dir, si
     if (strict && (e.flags & kUtf8Flag)) {
         if (!validUtf8(e.rawName))
             return refuse(who + ": name flagged as UTF-8 is not valid UTF-8");
-        const std::string comment(reinterpret_cast<const char*>(h + kCentralSize + nameLength + extraLength), commentLength);
+        const std::string comment(reinterpret_cast<const char*>(h + kCentralSize + nameLength + extraLength),
+                                  commentLength);
         if (!validUtf8(comment))
             return refuse(who + ": comment flagged as UTF-8 is not valid UTF-8");
     }

@@ -29,18 +29,26 @@ constexpr size_t kOpenFolders = 64;
 std::string methodName(uint16_t method, uint16_t flags)
 {
     switch (method) {
-    case 0: return "Stored";
+    case 0:
+        return "Stored";
     case 8: {
         static const char* const kinds[] = {"Defl:N", "Defl:X", "Defl:F", "Defl:S"};
         return kinds[(flags >> 1) & 3];
     }
-    case 9: return "Def64";
-    case 12: return "BZip2";
-    case 14: return "LZMA";
-    case 93: return "Zstd";
-    case 95: return "XZ";
-    case 98: return "PPMd";
-    default: return "Unk:" + std::to_string(method);
+    case 9:
+        return "Def64";
+    case 12:
+        return "BZip2";
+    case 14:
+        return "LZMA";
+    case 93:
+        return "Zstd";
+    case 95:
+        return "XZ";
+    case 98:
+        return "PPMd";
+    default:
+        return "Unk:" + std::to_string(method);
     }
 }
 
@@ -312,18 +320,18 @@ void ZipExtractor::list(const Entry& e)
     const std::string method = methodName(e.method, c.flags);
     if (m_options.nZIflag) {
         char line[160];
-        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ", e.name.back() == '/' ? 'd' : '-',
-                      c.unixMode() & 0777, static_cast<unsigned long long>(c.size), method.c_str(),
-                      (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u, c.dosTime >> 11,
-                      (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
+        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ",
+                      e.name.back() == '/' ? 'd' : '-', c.unixMode() & 0777, static_cast<unsigned long long>(c.size),
+                      method.c_str(), (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u,
+                      c.dosTime >> 11, (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
         say(line + e.name);
     }
     if (m_callbacks.SendApplicationMessage) {
-        m_callbacks.SendApplicationMessage(static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
-                                           ZipRules::percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u,
-                                           c.dosDate & 31u, (c.dosDate >> 9) + 1980u, c.dosTime >> 11,
-                                           (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(), c.crc,
-                                           e.encrypted ? 'E' : ' ');
+        m_callbacks.SendApplicationMessage(
+            static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
+            ZipRules::percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u, c.dosDate & 31u,
+            (c.dosDate >> 9) + 1980u, c.dosTime >> 11, (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(),
+            c.crc, e.encrypted ? 'E' : ' ');
     }
 }
 
@@ -332,7 +340,8 @@ bool ZipExtractor::askPassword(const std::string& name, bool again)
     if (!m_callbacks.password)
         return false;
     std::vector<char> buffer(infozip::kPasswordBufferSize, 0);
-    const std::string prompt = again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
+    const std::string prompt =
+        again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
     if (m_callbacks.password(buffer.data(), static_cast<int>(buffer.size()), prompt.c_str(), name.c_str()) != 0)
         return false;
     buffer.back() = 0;
@@ -507,7 +516,8 @@ int ZipExtractor::folderFor(const std::string& relativeFolder, std::string* reas
     // Each level is opened without following symbolic links, so a link planted in the target
     // folder cannot lead the files elsewhere. The nearest folder already open is the start.
     const size_t slash = relativeFolder.rfind('/');
-    const int parent = slash == std::string::npos ? m_targetFd.get() : folderFor(relativeFolder.substr(0, slash), reason);
+    const int parent =
+        slash == std::string::npos ? m_targetFd.get() : folderFor(relativeFolder.substr(0, slash), reason);
     if (parent < 0)
         return -1;
     const std::string part = slash == std::string::npos ? relativeFolder : relativeFolder.substr(slash + 1);
@@ -525,7 +535,9 @@ int ZipExtractor::folderFor(const std::string& relativeFolder, std::string* reas
 
 bool ZipExtractor::decide(const Entry& e, const std::string& relative, int folderFd, const std::string& leaf)
 {
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     if (::fstatat(folderFd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
         return !m_options.nfflag; // freshening only replaces files that are there
     if ((m_options.ExtractOnlyNewer || m_options.nfflag) && e.mtime <= ZipRules::dosRounded(existing.st_mtime))
@@ -537,10 +549,16 @@ bool ZipExtractor::decide(const Entry& e, const std::string& relative, int folde
     if (m_options.PromptToOverwrite && m_callbacks.replace) {
         const std::string shown = shownPath(relative);
         switch (m_callbacks.replace(shown.c_str())) {
-        case infozip::kReplaceYes: return true;
-        case infozip::kReplaceAll: m_replaceAll = true; return true;
-        case infozip::kReplaceNone: m_replaceNone = true; return false;
-        default: return false;
+        case infozip::kReplaceYes:
+            return true;
+        case infozip::kReplaceAll:
+            m_replaceAll = true;
+            return true;
+        case infozip::kReplaceNone:
+            m_replaceNone = true;
+            return false;
+        default:
+            return false;
         }
     }
     return m_options.noflag != 0;
@@ -608,8 +626,9 @@ ZipExtractor::Outcome ZipExtractor::process(Entry& e)
         return Outcome::Skipped;
     }
     std::string reason;
-    const std::string relative = safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
-                                                  m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
+    const std::string relative =
+        safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
+                         m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
     if (writing && relative.empty()) {
         if (!(directory && reason == "empty name"))
             warn("warning:  skipped " + e.name + "  (unsafe name: " + reason + ")");
@@ -664,7 +683,8 @@ int ZipExtractor::refused(int libzipError, uint64_t fileSize)
         error("End-of-central-directory signature not found.  " + path + " is not a zip file, or it is damaged.");
         return infozip::PK_NOZIP;
     }
-    error("error:  " + path + ": " + (refusal.reason.empty() ? "damaged archive (" + libzipText + ")" : refusal.reason));
+    error("error:  " + path + ": " +
+          (refusal.reason.empty() ? "damaged archive (" + libzipText + ")" : refusal.reason));
     return infozip::PK_BADERR;
 }
 
@@ -672,7 +692,9 @@ int ZipExtractor::openArchive()
 {
     const std::string& path = m_options.lpszZipFN;
     m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (!m_fd || ::fstat(m_fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         error("error:  cannot find or open " + path);
         return infozip::PK_NOZIP;
@@ -745,7 +767,9 @@ int ZipExtractor::checkDiskSpace()
     uint64_t needed = 0;
     for (const Entry& e : m_entries)
         needed = ZipRules::saturatingAdd(needed, e.central->isDirectory() ? 0 : e.central->size);
-    struct statvfs fsInfo{};
+    struct statvfs fsInfo
+    {
+    };
     if (::fstatvfs(m_targetFd.get(), &fsInfo) != 0)
         return infozip::PK_OK;
     const uint64_t available = static_cast<uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;

@@ -57,7 +57,8 @@ private:
 
     int openArchive();
     int refused(int libzipError, uint64_t fileSize);
-    int selectEntries(const std::vector<std::string>& includes, const std::vector<std::string>& excludes, int& unmatched);
+    int selectEntries(const std::vector<std::string>& includes, const std::vector<std::string>& excludes,
+                      int& unmatched);
     int checkDiskSpace();
     bool selected(const std::string& name, const std::vector<std::string>& includes,
                   const std::vector<std::string>& excludes, std::vector<bool>& used) const;

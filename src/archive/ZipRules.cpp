@@ -4,7 +4,9 @@ namespace ZipRules {
 
 time_t dosRounded(time_t t)
 {
-    struct tm local{};
+    struct tm local
+    {
+    };
     localtime_r(&t, &local);
     local.tm_sec &= ~1;
     local.tm_isdst = -1;

@@ -3,9 +3,7 @@
 #include "archive/ArchiveErrors.h"
 #include "archive/mUnzip.h"
 
-cUnzip::cUnzip(QObject* parent) : QObject(parent)
-{
-}
+cUnzip::cUnzip(QObject* parent) : QObject(parent) {}
 
 AppError cUnzip::outOfRange()
 {

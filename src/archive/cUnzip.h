@@ -80,8 +80,7 @@ signals:
 private:
     bool inRange(int index) const { return index >= 1 && index <= FileCount(); }
     static AppError outOfRange();
-    template <typename T>
-    Result<T> field(int index, T ArchiveEntry::*member) const
+    template <typename T> Result<T> field(int index, T ArchiveEntry::*member) const
     {
         if (!inRange(index))
             return outOfRange();

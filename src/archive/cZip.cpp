@@ -31,10 +31,20 @@ int cZip::MessageLevel() const
 void cZip::setMessageLevel(int level)
 {
     switch (level) {
-    case 0: m_options.fVerbose = 1; m_options.fQuiet = 0; break;
-    case 1: m_options.fVerbose = 0; m_options.fQuiet = 1; break;
-    case 2: m_options.fVerbose = 0; m_options.fQuiet = 0; break;
-    default: break;
+    case 0:
+        m_options.fVerbose = 1;
+        m_options.fQuiet = 0;
+        break;
+    case 1:
+        m_options.fVerbose = 0;
+        m_options.fQuiet = 1;
+        break;
+    case 2:
+        m_options.fVerbose = 0;
+        m_options.fQuiet = 0;
+        break;
+    default:
+        break;
     }
 }
 

@@ -131,8 +131,8 @@ int UnzipServiceCallback(const char* name, unsigned long number)
     return cancel ? 1 : 0;
 }
 
-void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor, unsigned mo, unsigned dy,
-                       unsigned yr, unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
+void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
+                       unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
                        unsigned long crc, char fCrypt)
 {
     if (!UnzipObject || !filename)

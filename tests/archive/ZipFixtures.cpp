@@ -55,8 +55,8 @@ QByteArray zipArchive(const QList<Entry>& entries, const Layout& layout)
     const quint32 dosDate = ((2020u - 1980u) << 9) | (6u << 5) | 15u;
     for (const Entry& e : entries) {
         const quint32 offset = quint32(out.size());
-        const quint32 crc = e.crc.value_or(quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()),
-                                                           uInt(e.data.size()))));
+        const quint32 crc =
+            e.crc.value_or(quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size()))));
         const QByteArray data = e.method == 8 ? rawDeflate(e.data) : e.data;
         quint32 size = e.declaredSize.value_or(quint32(e.data.size()));
         quint32 packed = quint32(data.size());
@@ -156,7 +156,8 @@ QStringList tree(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        result.append(base.relativeFilePath(path) + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString()));
+        result.append(base.relativeFilePath(path) +
+                      (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString()));
     }
     result.sort();
     return result;

@@ -35,7 +35,7 @@ struct Entry
 struct Layout
 {
     QByteArray comment;
-    int countDelta = 0;       // added to the entry count of the end record
+    int countDelta = 0;             // added to the entry count of the end record
     bool bogusZip64Locator = false; // a Zip64 locator pointing nowhere, before the end record
 };
 

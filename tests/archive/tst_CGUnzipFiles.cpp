@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <QTest>
+#include <cstring>
 
 using namespace ZipFixtures;
 
@@ -48,7 +48,8 @@ void tst_CGUnzipFiles::init()
     setUiServices(std::move(ui));
     m_world = std::make_unique<QTemporaryDir>();
     m_archive = m_world->filePath("updatefiles.zip");
-    QVERIFY(writeFile(m_archive, storedZip({{"VelmoraV2", "new program"}, {"help/", ""}, {"help/index.rtf", "{\\rtf1}"}})));
+    QVERIFY(
+        writeFile(m_archive, storedZip({{"VelmoraV2", "new program"}, {"help/", ""}, {"help/index.rtf", "{\\rtf1}"}})));
 }
 
 void tst_CGUnzipFiles::cleanup()
@@ -114,9 +115,12 @@ void tst_CGUnzipFiles::promptAnswers_data()
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<QByteArray>("help");
 
-    QTest::newRow("yes, yes") << UiServices::Answer::Yes << UiServices::Answer::Yes << 2 << QByteArray("new program") << QByteArray("{\\rtf1}");
-    QTest::newRow("no, yes") << UiServices::Answer::No << UiServices::Answer::Yes << 2 << QByteArray("old") << QByteArray("{\\rtf1}");
-    QTest::newRow("cancel: none") << UiServices::Answer::Cancel << UiServices::Answer::Yes << 1 << QByteArray("old") << QByteArray("old");
+    QTest::newRow("yes, yes") << UiServices::Answer::Yes << UiServices::Answer::Yes << 2 << QByteArray("new program")
+                              << QByteArray("{\\rtf1}");
+    QTest::newRow("no, yes") << UiServices::Answer::No << UiServices::Answer::Yes << 2 << QByteArray("old")
+                             << QByteArray("{\\rtf1}");
+    QTest::newRow("cancel: none") << UiServices::Answer::Cancel << UiServices::Answer::Yes << 1 << QByteArray("old")
+                                  << QByteArray("old");
 }
 
 void tst_CGUnzipFiles::promptAnswers()
@@ -219,8 +223,8 @@ void tst_CGUnzipFiles::messagesCollected()
     u.setMessageLevel(0);
     QCOMPARE(u.unzip(m_archive, m_world->filePath("out")).value(), 0);
     const QString out = m_world->filePath("out");
-    QCOMPARE(u.GetLastMessage(), "Archive:  " + m_archive + "\r\n extracting: " + out + "/VelmoraV2\r\n   creating: " + out +
-                                     "/help/\r\n extracting: " + out + "/help/index.rtf\r\n");
+    QCOMPARE(u.GetLastMessage(), "Archive:  " + m_archive + "\r\n extracting: " + out + "/VelmoraV2\r\n   creating: " +
+                                     out + "/help/\r\n extracting: " + out + "/help/index.rtf\r\n");
     u.setMessageLevel(2);
     QCOMPARE(u.unzip().value(), 0);
     QCOMPARE(u.GetLastMessage(), QString());

@@ -152,32 +152,32 @@ void tst_ZipCreation::whichEntries_data()
     QTest::addColumn<bool>("hidden");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("named files keep folders") << QStringList{"a.txt", "sub/b.txt"} << 0 << false << true << false
-                                              << QStringList{"a.txt", "sub/b.txt"};
-    QTest::newRow("named files, folders junked") << QStringList{"a.txt", "sub/b.txt"} << 0 << true << true << false
-                                                 << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("named files keep folders")
+        << QStringList{"a.txt", "sub/b.txt"} << 0 << false << true << false << QStringList{"a.txt", "sub/b.txt"};
+    QTest::newRow("named files, folders junked")
+        << QStringList{"a.txt", "sub/b.txt"} << 0 << true << true << false << QStringList{"a.txt", "b.txt"};
     QTest::newRow("folder recursed with entries") << QStringList{"sub"} << 1 << false << false << false
                                                   << QStringList{"sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.bas"};
-    QTest::newRow("folder recursed, no folder entries") << QStringList{"sub"} << 1 << false << true << false
-                                                        << QStringList{"sub/b.txt", "sub/deep/c.bas"};
+    QTest::newRow("folder recursed, no folder entries")
+        << QStringList{"sub"} << 1 << false << true << false << QStringList{"sub/b.txt", "sub/deep/c.bas"};
     QTest::newRow("folder recursed with hidden") << QStringList{"sub"} << 1 << false << true << true
                                                  << QStringList{"sub/.h2.bas", "sub/b.txt", "sub/deep/c.bas"};
     QTest::newRow("folder not recursed") << QStringList{"sub"} << 0 << false << false << false << QStringList{"sub/"};
-    QTest::newRow("pattern in subfolders") << QStringList{"*.bas"} << 2 << false << true << false
-                                           << QStringList{"sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, folder entries") << QStringList{"*.bas"} << 2 << false << false << false
-                                                           << QStringList{"sub/", "sub/deep/", "sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, hidden") << QStringList{"*.bas"} << 2 << false << true << true
-                                                   << QStringList{"sub/.h2.bas", "sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, junked") << QStringList{"*.txt", "*.bas"} << 2 << true << false << false
-                                                   << QStringList{"a.txt", "b.txt", "c.bas"};
+    QTest::newRow("pattern in subfolders")
+        << QStringList{"*.bas"} << 2 << false << true << false << QStringList{"sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, folder entries")
+        << QStringList{"*.bas"} << 2 << false << false << false << QStringList{"sub/", "sub/deep/", "sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, hidden")
+        << QStringList{"*.bas"} << 2 << false << true << true << QStringList{"sub/.h2.bas", "sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, junked")
+        << QStringList{"*.txt", "*.bas"} << 2 << true << false << false << QStringList{"a.txt", "b.txt", "c.bas"};
     QTest::newRow("pattern here only") << QStringList{"*.txt"} << 0 << false << true << false << QStringList{"a.txt"};
-    QTest::newRow("pattern here with hidden") << QStringList{"*.txt"} << 0 << false << true << true
-                                              << QStringList{".hidden.txt", "a.txt"};
+    QTest::newRow("pattern here with hidden")
+        << QStringList{"*.txt"} << 0 << false << true << true << QStringList{".hidden.txt", "a.txt"};
     QTest::newRow("pattern in a folder") << QStringList{"sub/*.txt"} << 0 << false << true << false
                                          << QStringList{"sub/b.txt"};
-    QTest::newRow("named hidden file is taken") << QStringList{".hidden.txt"} << 0 << false << true << false
-                                                << QStringList{".hidden.txt"};
+    QTest::newRow("named hidden file is taken")
+        << QStringList{".hidden.txt"} << 0 << false << true << false << QStringList{".hidden.txt"};
     QTest::newRow("same file twice") << QStringList{"a.txt", "./a.txt"} << 0 << false << true << false
                                      << QStringList{"a.txt"};
 }
@@ -190,12 +190,13 @@ void tst_ZipCreation::whichEntries()
     QFETCH(bool, noDirs);
     QFETCH(bool, hidden);
     QFETCH(QStringList, expected);
-    QCOMPARE(R::zip("out.zip", specs, [&](infozip::ZPOPT& o) {
-        o.fRecurse = recurse;
-        o.fJunkDir = junk;
-        o.fNoDirEntries = noDirs;
-        o.fSystem = hidden;
-    }),
+    QCOMPARE(R::zip("out.zip", specs,
+                    [&](infozip::ZPOPT& o) {
+                        o.fRecurse = recurse;
+                        o.fJunkDir = junk;
+                        o.fNoDirEntries = noDirs;
+                        o.fSystem = hidden;
+                    }),
              int(infozip::ZE_OK));
     const Stored stored = readArchive("out.zip");
     QCOMPARE(stored.names, expected);
@@ -279,10 +280,11 @@ void tst_ZipCreation::updateAndFreshen()
     QVERIFY(writeFile("new.txt", "new"));
 
     R::reset();
-    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "new.txt"}, [&](infozip::ZPOPT& o) {
-        o.fUpdate = update;
-        o.fFreshen = freshen;
-    }),
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "new.txt"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fUpdate = update;
+                        o.fFreshen = freshen;
+                    }),
              0);
     const Stored stored = readArchive("out.zip");
     QCOMPARE(stored.names, expectedNames);
@@ -347,10 +349,11 @@ void tst_ZipCreation::lineEnds()
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, expected);
     QVERIFY(writeFile("text.dat", content));
-    QCOMPARE(R::zip("out.zip", {"text.dat"}, [&](infozip::ZPOPT& o) {
-        o.fCRLF_LF = toLF;
-        o.fLF_CRLF = !toLF;
-    }),
+    QCOMPARE(R::zip("out.zip", {"text.dat"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fCRLF_LF = toLF;
+                        o.fLF_CRLF = !toLF;
+                    }),
              0);
     QCOMPARE(readArchive("out.zip").data["text.dat"], expected);
 }
@@ -368,11 +371,12 @@ void tst_ZipCreation::encryption()
     QFETCH(bool, traditional);
     QFETCH(int, method);
     R::passwords = {"s3cret", "s3cret"};
-    QCOMPARE(R::zip("out.zip", {"a.txt", "sub"}, [&](infozip::ZPOPT& o) {
-        o.fEncrypt = 1;
-        o.fRecurse = 1;
-        o.fTraditionalEncryption = traditional;
-    }),
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fEncrypt = 1;
+                        o.fRecurse = 1;
+                        o.fTraditionalEncryption = traditional;
+                    }),
              0);
     QCOMPARE(R::prompts, (QStringList{"Enter password: ", "Verify password: "}));
     const Stored stored = readArchive("out.zip", "s3cret");
@@ -448,7 +452,8 @@ void tst_ZipCreation::serviceStopsAndKeepsArchive()
 void tst_ZipCreation::nothingToDo()
 {
     QCOMPARE(R::zip("out.zip", {"missing.txt"}), int(infozip::ZE_NONE));
-    QCOMPARE(R::lines, (QStringList{"zip warning: name not matched: missing.txt", "zip error: Nothing to do! (out.zip)"}));
+    QCOMPARE(R::lines,
+             (QStringList{"zip warning: name not matched: missing.txt", "zip error: Nothing to do! (out.zip)"}));
     QVERIFY(!QFileInfo::exists("out.zip"));
 }
 

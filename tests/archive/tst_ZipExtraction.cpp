@@ -6,11 +6,11 @@
 #include "archive/ZipRules.h"
 
 #include <QDir>
-#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <limits>
 
@@ -148,16 +148,15 @@ void tst_ZipExtraction::unsafeArchivesStayInside_data()
     QTest::newRow("two folder symlinks B") << file("traversal/dirsymlink2b.zip") << QStringList{"par/", "par/moo"};
     QTest::newRow("zip-slip") << file("recursiveextractor/zip-slip.zip") << QStringList{"good.txt"};
     QTest::newRow("zip-slip windows") << file("recursiveextractor/zip-slip-win.zip") << QStringList{"good.txt"};
-    QTest::newRow("generated mix")
-        << storedZip({{"good.txt", "ok"},
-                      {"../evil.txt", "x"},
-                      {"a/../../evil2.txt", "x"},
-                      {"/tmp/evil3.txt", "x"},
-                      {"C:\\evil4.txt", "x"},
-                      {"..\\evil5.txt", "x"},
-                      {"link", "/tmp", std::nullopt, std::nullopt, 0120777},
-                      {"sub/fine.txt", "ok"}})
-        << QStringList{"good.txt", "sub/", "sub/fine.txt"};
+    QTest::newRow("generated mix") << storedZip({{"good.txt", "ok"},
+                                                 {"../evil.txt", "x"},
+                                                 {"a/../../evil2.txt", "x"},
+                                                 {"/tmp/evil3.txt", "x"},
+                                                 {"C:\\evil4.txt", "x"},
+                                                 {"..\\evil5.txt", "x"},
+                                                 {"link", "/tmp", std::nullopt, std::nullopt, 0120777},
+                                                 {"sub/fine.txt", "ok"}})
+                                   << QStringList{"good.txt", "sub/", "sub/fine.txt"};
 }
 
 void tst_ZipExtraction::unsafeArchivesStayInside()
@@ -285,7 +284,7 @@ void tst_ZipExtraction::replaceAnswers()
     for (const char* name : {"a", "b", "c"})
         QCOMPARE(readFile(target + '/' + name), QByteArray(replaced.contains(QLatin1String(name)) ? "new" : "old"));
     QCOMPARE(readFile(target + "/new.txt"), QByteArray("fresh")); // files not there yet are always written
-    QCOMPARE(tree(target).size(), 4); // no temporary files left
+    QCOMPARE(tree(target).size(), 4);                             // no temporary files left
 }
 
 void tst_ZipExtraction::newerAndFreshen_data()
@@ -296,9 +295,12 @@ void tst_ZipExtraction::newerAndFreshen_data()
     QTest::addColumn<QString>("expectNewer"); // of a file newer than the entry
     QTest::addColumn<bool>("missingCreated");
 
-    QTest::newRow("extract only newer") << true << false << "archive" << "mine" << true;
-    QTest::newRow("freshen") << false << true << "archive" << "mine" << false;
-    QTest::newRow("plain overwrite") << false << false << "archive" << "archive" << true;
+    QTest::newRow("extract only newer") << true << false << "archive"
+                                        << "mine" << true;
+    QTest::newRow("freshen") << false << true << "archive"
+                             << "mine" << false;
+    QTest::newRow("plain overwrite") << false << false << "archive"
+                                     << "archive" << true;
 }
 
 void tst_ZipExtraction::newerAndFreshen()
@@ -317,11 +319,12 @@ void tst_ZipExtraction::newerAndFreshen()
     setMtime(target + "/older", kEntryTime.addDays(-1));
     setMtime(target + "/newer", kEntryTime.addSecs(60));
 
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) {
-        d.ExtractOnlyNewer = onlyNewer;
-        d.nfflag = freshen;
-        d.noflag = 1;
-    }),
+    QCOMPARE(R::unzip(zipPath, target,
+                      [&](infozip::DCL& d) {
+                          d.ExtractOnlyNewer = onlyNewer;
+                          d.nfflag = freshen;
+                          d.noflag = 1;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(QString::fromLatin1(readFile(target + "/older")), expectOlder);
     QCOMPARE(QString::fromLatin1(readFile(target + "/newer")), expectNewer);
@@ -336,9 +339,11 @@ void tst_ZipExtraction::folderNamesAndSpaces_data()
     QTest::addColumn<bool>("underscore");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("folders kept") << true << false << QStringList{"my dir/", "my dir/a b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
+    QTest::newRow("folders kept") << true << false
+                                  << QStringList{"my dir/", "my dir/a b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
     QTest::newRow("folders junked") << false << false << QStringList{"a b.txt", "top.txt", "z.txt"};
-    QTest::newRow("spaces to underscores") << true << true << QStringList{"my_dir/", "my_dir/a_b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
+    QTest::newRow("spaces to underscores")
+        << true << true << QStringList{"my_dir/", "my_dir/a_b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
 }
 
 void tst_ZipExtraction::folderNamesAndSpaces()
@@ -348,12 +353,14 @@ void tst_ZipExtraction::folderNamesAndSpaces()
     QFETCH(QStringList, expected);
     QTemporaryDir world;
     const QString zipPath = world.filePath("a.zip");
-    QVERIFY(writeFile(zipPath, storedZip({{"x/", ""}, {"x/y/z.txt", "z"}, {"my dir/a b.txt", "ab"}, {"top.txt", "t"}})));
+    QVERIFY(
+        writeFile(zipPath, storedZip({{"x/", ""}, {"x/y/z.txt", "z"}, {"my dir/a b.txt", "ab"}, {"top.txt", "t"}})));
     const QString target = world.filePath("t");
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) {
-        d.ndflag = folders;
-        d.SpaceToUnderscore = underscore;
-    }),
+    QCOMPARE(R::unzip(zipPath, target,
+                      [&](infozip::DCL& d) {
+                          d.ndflag = folders;
+                          d.SpaceToUnderscore = underscore;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(tree(target), expected);
 }
@@ -383,12 +390,15 @@ void tst_ZipExtraction::includeNamesAndCase_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("exact name") << QStringList{"dir/Read Me.TXT"} << true << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("exact name") << QStringList{"dir/Read Me.TXT"} << true << QStringList{"dir/", "dir/Read Me.TXT"}
+                                << 0;
     QTest::newRow("wrong case, sensitive") << QStringList{"dir/read me.txt"} << true << QStringList{} << 11;
-    QTest::newRow("wrong case, insensitive") << QStringList{"dir/read me.txt"} << false << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("wrong case, insensitive")
+        << QStringList{"dir/read me.txt"} << false << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
     QTest::newRow("pattern") << QStringList{"*.c"} << true << QStringList{"a.c"} << 0;
     QTest::newRow("one of two unmatched") << QStringList{"a.c", "nothing"} << true << QStringList{"a.c"} << 1;
-    QTest::newRow("no names: everything") << QStringList{} << true << QStringList{"a.c", "b.h", "dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("no names: everything")
+        << QStringList{} << true << QStringList{"a.c", "b.h", "dir/", "dir/Read Me.TXT"} << 0;
 }
 
 void tst_ZipExtraction::includeNamesAndCase()
@@ -401,7 +411,9 @@ void tst_ZipExtraction::includeNamesAndCase()
     const QString zipPath = world.filePath("a.zip");
     QVERIFY(writeFile(zipPath, storedZip({{"a.c", "1"}, {"b.h", "2"}, {"dir/Read Me.TXT", "3"}})));
     const QString target = world.filePath("t");
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) { d.C_flag = caseSensitive; }, includes), result);
+    QCOMPARE(R::unzip(
+                 zipPath, target, [&](infozip::DCL& d) { d.C_flag = caseSensitive; }, includes),
+             result);
     QCOMPARE(tree(target), expected);
 }
 
@@ -427,10 +439,11 @@ void tst_ZipExtraction::dataToPrintCallback()
     const QString zipPath = world.filePath("a.zip");
     const QByteArray big(3000, 'x');
     QVERIFY(writeFile(zipPath, storedZip({{"a.txt", "hello "}, {"b.txt", big}})));
-    QCOMPARE(R::unzip(zipPath, world.filePath("t"), [](infozip::DCL& d) {
-        d.ncflag = 1;
-        d.fQuiet = 2;
-    }),
+    QCOMPARE(R::unzip(zipPath, world.filePath("t"),
+                      [](infozip::DCL& d) {
+                          d.ncflag = 1;
+                          d.fQuiet = 2;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(R::printedData, "hello " + big);
     QVERIFY(!QFileInfo::exists(world.filePath("t")));
@@ -514,17 +527,26 @@ void tst_ZipExtraction::refusedArchivesSayWhy_data()
         return e;
     };
     // Header 0x9901, its length, then version, "AE", strength and the real method.
-    const QByteArray shortField = QByteArray::fromHex("0199" "0500" "0200" "4145" "03");
+    const QByteArray shortField = QByteArray::fromHex("0199"
+                                                      "0500"
+                                                      "0200"
+                                                      "4145"
+                                                      "03");
     QTest::newRow("AES field too short") << zipArchive({aesEntry(shortField)})
                                          << "a.txt: malformed WinZip AES extra field";
-    const QByteArray badStrength = QByteArray::fromHex("0199" "0700" "0200" "4145" "09" "0000");
-    QTest::newRow("AES strength unknown") << zipArchive({aesEntry(badStrength)})
-                                          << "a.txt: unsupported WinZip AES strength 9";
+    const QByteArray badStrength = QByteArray::fromHex("0199"
+                                                       "0700"
+                                                       "0200"
+                                                       "4145"
+                                                       "09"
+                                                       "0000");
+    QTest::newRow("AES strength unknown")
+        << zipArchive({aesEntry(badStrength)}) << "a.txt: unsupported WinZip AES strength 9";
 
     ZipFixtures::Entry latin1{"caf\xe9.txt", "hello"};
     latin1.flags = 0x800;
-    QTest::newRow("name flagged UTF-8 that is not") << zipArchive({{"ok.txt", "fine"}, latin1})
-                                                    << "entry 2: name flagged as UTF-8 is not valid UTF-8";
+    QTest::newRow("name flagged UTF-8 that is not")
+        << zipArchive({{"ok.txt", "fine"}, latin1}) << "entry 2: name flagged as UTF-8 is not valid UTF-8";
 
     Layout locator;
     locator.bogusZip64Locator = true;
@@ -583,7 +605,8 @@ void tst_ZipExtraction::fuzzFindingsFailCleanly()
     QTemporaryDir world;
     R::passwords = {"secret", "secret", "secret"};
     QVERIFY(!R::list(testData(file)).isEmpty());
-    QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK, fails);
+    QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK,
+             fails);
     for (const QString& path : tree(world.path()))
         QVERIFY2(path.startsWith("t/"), qPrintable(path));
 }

@@ -110,10 +110,18 @@ void tst_cUnzip::splitEntryPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("nested") << "a/b/c.txt" << "a\\b" << "c.txt";
-    QTest::newRow("top") << "c.txt" << "" << "c.txt";
-    QTest::newRow("leading slash") << "/c.txt" << "" << "c.txt";
-    QTest::newRow("folder entry") << "a/b/" << "a\\b" << "";
+    QTest::newRow("nested") << "a/b/c.txt"
+                            << "a\\b"
+                            << "c.txt";
+    QTest::newRow("top") << "c.txt"
+                         << ""
+                         << "c.txt";
+    QTest::newRow("leading slash") << "/c.txt"
+                                   << ""
+                                   << "c.txt";
+    QTest::newRow("folder entry") << "a/b/"
+                                  << "a\\b"
+                                  << "";
 }
 
 void tst_cUnzip::splitEntryPath()
@@ -133,9 +141,10 @@ void tst_cUnzip::extractSelection_data()
     QTest::addColumn<QList<bool>>("selection");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("one selected") << QList<bool>{false, true, false} << QStringList{"a/", "a/b/", "a/b/c.txt"};
-    QTest::newRow("all selected") << QList<bool>{true, true, true} << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
-    QTest::newRow("none selected: everything") << QList<bool>{false, false, false}
-                                               << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
+    QTest::newRow("all selected") << QList<bool>{true, true, true}
+                                  << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
+    QTest::newRow("none selected: everything")
+        << QList<bool>{false, false, false} << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
 }
 
 void tst_cUnzip::extractSelection()
@@ -155,7 +164,8 @@ void tst_cUnzip::extractSelection()
     QCOMPARE(tree(m_world->filePath("out")), expected);
     QCOMPARE(u.dcl().nvflag, 0);
     if (expected.contains("a/b/c.txt"))
-        QVERIFY(progress.contains(" extracting: " + QDir::toNativeSeparators(m_world->filePath("out")).replace('/', '\\') + "\\a\\b\\c.txt"));
+        QVERIFY(progress.contains(
+            " extracting: " + QDir::toNativeSeparators(m_world->filePath("out")).replace('/', '\\') + "\\a\\b\\c.txt"));
 }
 
 void tst_cUnzip::overwritePrompt()

@@ -138,7 +138,8 @@ void tst_cZip::propertiesFillTheRecord()
     const QMap<QString, Binding> bindings{
         {"Encrypt", {&cZip::setEncrypt, &cZip::Encrypt, &infozip::ZPOPT::fEncrypt}},
         {"AddComment", {&cZip::setAddComment, &cZip::AddComment, &infozip::ZPOPT::fComment}},
-        {"IncludeSystemAndHiddenFiles", {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
+        {"IncludeSystemAndHiddenFiles",
+         {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
         {"StoreVolumeLabel", {&cZip::setStoreVolumeLabel, &cZip::StoreVolumeLabel, &infozip::ZPOPT::fVolume}},
         {"StoreDirectories", {&cZip::setStoreDirectories, &cZip::StoreDirectories, &infozip::ZPOPT::fNoDirEntries}},
         {"StoreFolderNames", {&cZip::setStoreFolderNames, &cZip::StoreFolderNames, &infozip::ZPOPT::fJunkDir}},
@@ -238,7 +239,8 @@ void tst_cZip::missingBasePathFailsTheRun()
     QCOMPARE(z.result(), int(infozip::ZE_PARMS));
     QVERIFY(!QFileInfo::exists(m_world->filePath("out.zip")));
     QCOMPARE(progress.size(), 1);
-    QVERIFY2(progress.first().startsWith("zip error: cannot make the base folder current:"), qPrintable(progress.first()));
+    QVERIFY2(progress.first().startsWith("zip error: cannot make the base folder current:"),
+             qPrintable(progress.first()));
     QCOMPARE(QDir::currentPath(), m_world->path());
 }
 
