@@ -2,7 +2,6 @@
 #include "shell/mMain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -11,8 +10,5 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quennix"));
     if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
         return 1;
-    // For start-up timing: end as soon as the first window is up and the event queue has drained.
-    if (qEnvironmentVariableIsSet("VELMORA_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "editor/RichTextBox.h"
 
+#include "editor/BackgroundLayout.h"
 #include "editor/PlainText.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
@@ -91,6 +92,7 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     // The editor deletes a document of its own when replaced; one we gave it earlier is ours to delete.
     const bool ours = old->parent() == this;
     setDocument(fresh);
+    BackgroundLayout::start(this);
     if (ours)
         delete old;
     m_selectionFormatValid = false;
