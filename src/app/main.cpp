@@ -1,4 +1,6 @@
+#include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
+#include "shell/SystemToolsCommands.h"
 #include "shell/mMain.h"
 
 #include <QApplication>
@@ -8,7 +10,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraV2"));
     QApplication::setOrganizationName(QStringLiteral("Quennix"));
-    if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
+    if (!mMain::Main([](frmMain& main) {
+            DocumentCommands::install(main);
+            SystemToolsCommands::install(main);
+            frmCalculator::install(main);
+        }))
         return 1;
     return QApplication::exec();
 }
