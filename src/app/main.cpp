@@ -1,3 +1,4 @@
+#include "addressbook/AddressBookCommands.h"
 #include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "shell/SystemToolsCommands.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quennix"));
     if (!mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
+            AddressBookCommands::install(main);
             SystemToolsCommands::install(main);
             frmCalculator::install(main);
         }))
