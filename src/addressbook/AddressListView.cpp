@@ -140,6 +140,7 @@ AddressListView::AddressListView(QWidget* parent) : QWidget(parent), m_model(new
     m_stack->addWidget(m_details);
     m_stack->addWidget(m_icons);
     setFocusProxy(m_details);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &AddressListView::updateGrid);
 
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
@@ -173,21 +174,33 @@ void AddressListView::setView(View view)
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setIconSize(QSize(16, 16));
-        m_icons->setGridSize(QSize(160, 20));
         m_icons->setWordWrap(false);
         break;
     default: // List: columns filled from the top
         m_icons->setViewMode(QListView::ListMode);
         m_icons->setFlow(QListView::TopToBottom);
         m_icons->setIconSize(QSize(16, 16));
-        m_icons->setGridSize(QSize());
         m_icons->setWordWrap(false);
         break;
     }
+    updateGrid();
     m_icons->setWrapping(true);
     m_icons->setMovement(QListView::Static);
     m_stack->setCurrentWidget(m_icons);
     setFocusProxy(m_icons);
+}
+
+void AddressListView::updateGrid()
+{
+    if (m_view != View::SmallIcons && m_view != View::List)
+        return;
+    // Every cell as wide as the longest name (within reason), so no name is cut short.
+    const QFontMetrics metrics(m_icons->font());
+    int widest = 0;
+    for (int row = 0; row < m_model->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->row(row).texts.value(0)));
+    const int extras = 16 + 8 + (m_model->checkBoxes() ? 24 : 0);
+    m_icons->setGridSize(QSize(std::min(widest, 320) + extras, std::max(20, metrics.height() + 4)));
 }
 
 void AddressListView::applyColumnWidths()

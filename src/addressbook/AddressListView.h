@@ -101,6 +101,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateGrid();
+
     AddressListModel* m_model = nullptr;
     QStackedLayout* m_stack = nullptr;
     QTreeView* m_details = nullptr;

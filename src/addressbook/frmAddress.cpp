@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +73,15 @@ QPlainTextEdit* addressBox(int limit)
         box->setTextCursor(cursor);
     });
     return box;
+}
+
+// The picture in a tab's corner.
+QLabel* picture(const char* icon)
+{
+    auto* label = new QLabel;
+    label->setPixmap(IconProvider::themed(QString::fromLatin1(icon)).pixmap(48, 48));
+    label->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    return label;
 }
 
 QComboBox* cityCombo()
@@ -179,6 +189,7 @@ QWidget* frmAddress::buildNameTab()
     });
 
     txtComment = addRow(grid, 8, tr("Comments"), lineEdit(255), "txtComment");
+    grid->addWidget(picture("avatar-default"), 0, 3, 4, 1);
     grid->setColumnMinimumWidth(1, 300);
     grid->setRowStretch(9, 1);
     return tab;
@@ -220,6 +231,7 @@ QWidget* frmAddress::buildHomeTab()
     txtHPhone2 = phoneRow(grid, 5, tr("Phone 2"), "txtHPhone2", dialButton("cmdDialHPhone2"));
     txtHMobile = phoneRow(grid, 6, tr("Mobile"), "txtHMobile", dialButton("cmdDialHMobile"));
     grid->setRowStretch(7, 1);
+    grid->addWidget(picture("go-home"), 0, 3, 4, 1);
     connect(cboHCity, &QComboBox::activated, this, [this] { showCityState(cboHCity, txtHState); });
     return tab;
 }
@@ -240,6 +252,7 @@ QWidget* frmAddress::buildBusinessTab()
     txtBFax = addRow(grid, 9, tr("Fax"), lineEdit(), "txtBFax");
     txtBPager = phoneRow(grid, 10, tr("Mobile"), "txtBPager", dialButton("cmdDialBPager"));
     grid->setRowStretch(11, 1);
+    grid->addWidget(picture("applications-office"), 0, 3, 4, 1);
     connect(cboBCity, &QComboBox::activated, this, [this] { showCityState(cboBCity, txtBState); });
     return tab;
 }
@@ -383,6 +396,13 @@ void frmAddress::reject()
 {
     // The close box closes also while "&Cancel" is off after a refused save: nothing was written then.
     cmdCancel_Click();
+}
+
+void frmAddress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmAddress::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -104,7 +105,10 @@ frmAddressBook::frmAddressBook(frmMain* main, QWidget* parent)
     buildControls();
     registerCommands();
     applyCommandState({false, false});
-    resize(int(9600 / frmMain::twipsPerPixel()), int(6600 / frmMain::twipsPerPixel()));
+    const double twips = frmMain::twipsPerPixel();
+    const int least = int(AddressBookRules::MinimumTwips / twips + 0.5);
+    setMinimumSize(least, least);
+    resize(int(9600 / twips), int(6600 / twips));
 }
 
 frmAddressBook::~frmAddressBook() = default;
@@ -151,6 +155,8 @@ void frmAddressBook::buildControls()
     Lv = new AddressListView(this);
     Lv->setObjectName(QStringLiteral("Lv"));
     Lv->setAccessibleName(tr("Contacts"));
+    Lv->detailsView()->setAccessibleName(tr("Contacts"));
+    Lv->iconsView()->setAccessibleName(tr("Contacts"));
     Lv->model().setIcons(listIcons());
     connect(Lv, &AddressListView::rowActivated, this, &frmAddressBook::rowActivated);
     connect(Lv, &AddressListView::deletePressed, this, &frmAddressBook::deleteKey);

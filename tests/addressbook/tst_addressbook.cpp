@@ -646,6 +646,29 @@ private slots:
         QCOMPARE(list()->iconsView()->isVisible(), !details);
     }
 
+    void rightButtonOverTheListOpensTheContextMenu()
+    {
+        click(QStringLiteral("Root"));
+        QWidget* viewport = list()->detailsView()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(m_book->menus().contextMenu()->isVisible());
+        m_book->menus().contextMenu()->hide();
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(20, 20));
+    }
+
+    void enterEditsTheSelectedContact()
+    {
+        click(QStringLiteral("City2"));
+        QString shownName;
+        whenModal<frmAddress>(this, [&](frmAddress* editor) {
+            shownName = control<QLineEdit>(editor, QStringLiteral("txtName"))->text();
+            control<QPushButton>(editor, QStringLiteral("cmdCancel"))->click();
+        });
+        list()->selectRow(rowOf(QStringLiteral("Mary")));
+        QTest::keyClick(list()->detailsView(), Qt::Key_Return);
+        QCOMPARE(shownName, QStringLiteral("Mary"));
+    }
+
     void pageSetupCancelledShowsNothing()
     {
         ui().answerPageSetup(false);

@@ -110,12 +110,30 @@ private slots:
                                 .arg(frame->x())
                                 .arg(frame->y())));
         saveScreenshot(m_main, QStringLiteral("addressbook-in-main"));
+        for (const QString& view : {AddressBookMenus::ViewLargeIcons, AddressBookMenus::ViewList}) {
+            book->menus().run(view);
+            QCoreApplication::processEvents();
+            saveScreenshot(book, QStringLiteral("addressbook-") + view);
+        }
+        book->menus().run(AddressBookMenus::ViewDetails);
         qobject_cast<QMdiSubWindow*>(book->parentWidget())->resize(500, 320);
         QCoreApplication::processEvents();
         saveScreenshot(m_main, QStringLiteral("addressbook-small"));
         qobject_cast<QMdiSubWindow*>(book->parentWidget())->showMaximized();
         QCoreApplication::processEvents();
         saveScreenshot(m_main, QStringLiteral("addressbook-maximized"));
+    }
+
+    void fileMenuClosesTheWindowAndReachesTheMainWindow()
+    {
+        frmAddressBook* book = AddressBookCommands::open(*m_main);
+        QVERIFY(book);
+        const int documents = m_main->documentCounter();
+        QVERIFY(book->menus().run(AddressBookMenus::NewDocument));
+        QTRY_COMPARE(m_main->documentCounter(), documents + 1);
+        QVERIFY(book->menus().run(AddressBookMenus::Close));
+        QTRY_VERIFY(books().isEmpty());
+        QVERIFY(!m_main->exiting());
     }
 
     void anUnreadableDatabaseIsReportedAndLeftAlone()

@@ -3,6 +3,7 @@
 
 #include "addressbook/ContactStore.h"
 #include "addressbook/frmAddress.h"
+#include "shell/mMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -116,7 +117,11 @@ class tst_ContactEditor : public QObject
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        initShellResources(); // the icon theme, as the suite's start-up picks it
+    }
 
     void init()
     {
