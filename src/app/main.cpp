@@ -1,9 +1,11 @@
+#include "addressbook/AddressBookCommands.h"
+#include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "imageviewer/modImageMain.h"
+#include "shell/SystemToolsCommands.h"
 #include "shell/mMain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -14,11 +16,11 @@ int main(int argc, char** argv)
     const QString commandLine = modImageMain::commandLineFrom(QApplication::arguments().mid(1));
     if (!mMain::Main([&commandLine](frmMain& main) {
             DocumentCommands::install(main);
+            AddressBookCommands::install(main);
+            SystemToolsCommands::install(main);
+            frmCalculator::install(main);
             modImageMain::install(main, commandLine);
         }))
         return 1;
-    // For start-up timing: end as soon as the first window is up and the event queue has drained.
-    if (qEnvironmentVariableIsSet("VELMORA_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }
