@@ -22,8 +22,8 @@ using I = UiServices::Icon;
 
 void showAlreadyOpen(frmMain& main, const QString& path)
 {
-    ui().message(&main, path + QStringLiteral(" is already open. Cannot load the same file twice!"), B::Ok,
-                 I::Critical, QStringLiteral("File already open..."));
+    ui().message(&main, path + QStringLiteral(" is already open. Cannot load the same file twice!"), B::Ok, I::Critical,
+                 QStringLiteral("File already open..."));
 }
 
 // Opens `path` in a new document window; false (with the error shown) when it cannot be read.
@@ -140,8 +140,8 @@ void SaveAsTxt(frmMain& main)
     dialog.defaultExt = QStringLiteral("txt");
     dialog.initialDir = AppPaths::docsDir();
     dialog.overwritePrompt = true;
-    dialog.filter = QStringLiteral(
-        "Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
+    dialog.filter =
+        QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
     saveActiveAs(main, false);
 }
 

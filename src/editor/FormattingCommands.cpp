@@ -19,8 +19,7 @@ namespace {
 
 // Runs `action` on the active document's control and leaves the focus there, so the keys the user
 // types next go to the document even when the command came from a toolbar button.
-template <typename Action>
-void onActiveDocument(frmMain& main, Action action)
+template <typename Action> void onActiveDocument(frmMain& main, Action action)
 {
     frmDocument* document = DocumentCommands::activeDocument(main);
     if (!document)
@@ -45,8 +44,8 @@ void pasteImage(RichTextBox& box)
 
 void chooseColour(frmMain& main, RichTextBox& box)
 {
-    const std::optional<QColor> colour = ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)),
-                                                               QStringLiteral("Colour Picker"));
+    const std::optional<QColor> colour =
+        ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)), QStringLiteral("Colour Picker"));
     if (colour)
         box.setSelColor(*colour);
 }
@@ -68,7 +67,8 @@ void chooseFont(frmMain& main, RichTextBox& box)
     initial.font.setItalic(italic == true);
     initial.font.setStrikeOut(strike == true);
     initial.font.setUnderline(underline == true);
-    const std::optional<UiServices::FontChoice> chosen = ui().chooseFont(&main, initial, QStringLiteral("Font Chooser"));
+    const std::optional<UiServices::FontChoice> chosen =
+        ui().chooseFont(&main, initial, QStringLiteral("Font Chooser"));
     if (!chosen)
         return;
     const QFont& font = chosen->font;

@@ -2,10 +2,10 @@
 
 #include "editor/BackgroundLayout.h"
 #include "editor/PlainText.h"
-#include "platform/AtomicFile.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
+#include "platform/AtomicFile.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -281,8 +281,7 @@ QByteArray RichTextBox::rtfBytes(const QString& rtf)
     return bytes;
 }
 
-template <typename Get>
-auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>
+template <typename Get> auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>
 {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
@@ -306,8 +305,7 @@ auto RichTextBox::uniformChar(Get get) const -> std::optional<decltype(get(QText
     return value ? value : std::optional(get(cursor.charFormat()));
 }
 
-template <typename Get>
-auto RichTextBox::uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>
+template <typename Get> auto RichTextBox::uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>
 {
     const QTextCursor cursor = textCursor();
     const QTextBlock first = document()->findBlock(cursor.selectionStart());

@@ -130,10 +130,8 @@ protected:
 
 private:
     void adoptDocument(QTextDocument* document);
-    template <typename Get>
-    auto uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>;
-    template <typename Get>
-    auto uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>;
+    template <typename Get> auto uniformChar(Get get) const -> std::optional<decltype(get(QTextCharFormat()))>;
+    template <typename Get> auto uniformBlock(Get get) const -> std::optional<decltype(get(QTextBlock()))>;
     void mergeBlockFormat(const std::function<void(QTextBlockFormat&)>& change);
 
     SelectionFormat readSelectionFormat() const;

@@ -74,8 +74,7 @@ int clsFindandReplace::find(const QString& text, const QString& what, int from, 
         return -1;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int length = int(text.size());
-    for (int at = int(text.indexOf(what, std::max(from, 0), cs)); at >= 0;
-         at = int(text.indexOf(what, at + 1, cs))) {
+    for (int at = int(text.indexOf(what, std::max(from, 0), cs)); at >= 0; at = int(text.indexOf(what, at + 1, cs))) {
         if (!wholeWord)
             return at;
         const int after = at + int(what.size());
@@ -234,8 +233,8 @@ void clsFindandReplace::replaceAll(const QString& what, const QString& with, int
         const bool matchCase = flags & frmFindReplace::FR_MATCHCASE;
         const bool wholeWord = flags & frmFindReplace::FR_WHOLEWORD;
         const int whatLength = int(what.size());
-        const bool selectionMatches = selLength == whatLength &&
-                                      find(box.Text(), what, selStart, matchCase, wholeWord) == selStart;
+        const bool selectionMatches =
+            selLength == whatLength && find(box.Text(), what, selStart, matchCase, wholeWord) == selStart;
         const int from = selectionMatches ? selStart + selLength : selStart;
         std::vector<std::pair<int, int>> order;
         if (selectionMatches)

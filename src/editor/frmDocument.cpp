@@ -167,8 +167,7 @@ frmDocument::SaveResult frmDocument::writeTo(const QString& path, bool rich)
         if (ui().message(this,
                          tr("Some characters of this document cannot be written in the file's Windows-1252 "
                             "encoding. Save it as UTF-8 instead?\n\nNo leaves the file as it is."),
-                         UiServices::Buttons::YesNo, UiServices::Icon::Exclamation,
-                         tr("Save as UTF-8?...")) != A::Yes)
+                         UiServices::Buttons::YesNo, UiServices::Icon::Exclamation, tr("Save as UTF-8?...")) != A::Yes)
             return SaveResult::NotSaved;
         rtfTextBox->setPlainEncoding(PlainText::Encoding::Utf8);
     }
@@ -219,13 +218,12 @@ bool frmDocument::offerToSave()
     // A reformatting changes the RTF without always firing a change event.
     if (rtfTextBox->TextRTF().size() != m_savedLength)
         m_changed = true;
-    if (!m_changed ||
-        ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
-                     QStringLiteral("Save Changes?...")) != A::Yes)
+    if (!m_changed || ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
+                                   QStringLiteral("Save Changes?...")) != A::Yes)
         return true;
     SaveResult result = SaveResult::Cancelled;
-    if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."),
-                     B::YesNo, I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
+    if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."), B::YesNo,
+                     I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
         result = FileSaveAsRtf();
     } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"), B::YesNo,
                             I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {

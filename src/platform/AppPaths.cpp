@@ -31,9 +31,18 @@ QString appDir()
     return QDir::currentPath();
 }
 
-QString docsDir() { return appDir() + QStringLiteral("/docs"); }
-QString helpDir() { return appDir() + QStringLiteral("/help"); }
-QString upgradeDir() { return appDir() + QStringLiteral("/upgrade"); }
+QString docsDir()
+{
+    return appDir() + QStringLiteral("/docs");
+}
+QString helpDir()
+{
+    return appDir() + QStringLiteral("/help");
+}
+QString upgradeDir()
+{
+    return appDir() + QStringLiteral("/upgrade");
+}
 
 QString userConfigDir()
 {

@@ -4,16 +4,16 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -118,14 +118,13 @@ public:
         {
             const char* name;
             QRgb rgb;
-        } standard[] = {{QT_TR_NOOP("Black"), 0x000000},   {QT_TR_NOOP("Maroon"), 0x800000},
-                        {QT_TR_NOOP("Green"), 0x008000},   {QT_TR_NOOP("Olive"), 0x808000},
-                        {QT_TR_NOOP("Navy"), 0x000080},    {QT_TR_NOOP("Purple"), 0x800080},
-                        {QT_TR_NOOP("Teal"), 0x008080},    {QT_TR_NOOP("Gray"), 0x808080},
-                        {QT_TR_NOOP("Silver"), 0xC0C0C0},  {QT_TR_NOOP("Red"), 0xFF0000},
-                        {QT_TR_NOOP("Lime"), 0x00FF00},    {QT_TR_NOOP("Yellow"), 0xFFFF00},
-                        {QT_TR_NOOP("Blue"), 0x0000FF},    {QT_TR_NOOP("Fuchsia"), 0xFF00FF},
-                        {QT_TR_NOOP("Aqua"), 0x00FFFF},    {QT_TR_NOOP("White"), 0xFFFFFF}};
+        } standard[] = {
+            {QT_TR_NOOP("Black"), 0x000000}, {QT_TR_NOOP("Maroon"), 0x800000},  {QT_TR_NOOP("Green"), 0x008000},
+            {QT_TR_NOOP("Olive"), 0x808000}, {QT_TR_NOOP("Navy"), 0x000080},    {QT_TR_NOOP("Purple"), 0x800080},
+            {QT_TR_NOOP("Teal"), 0x008080},  {QT_TR_NOOP("Gray"), 0x808080},    {QT_TR_NOOP("Silver"), 0xC0C0C0},
+            {QT_TR_NOOP("Red"), 0xFF0000},   {QT_TR_NOOP("Lime"), 0x00FF00},    {QT_TR_NOOP("Yellow"), 0xFFFF00},
+            {QT_TR_NOOP("Blue"), 0x0000FF},  {QT_TR_NOOP("Fuchsia"), 0xFF00FF}, {QT_TR_NOOP("Aqua"), 0x00FFFF},
+            {QT_TR_NOOP("White"), 0xFFFFFF}};
         // Text of several colours keeps them unless a colour is chosen here.
         if (!initial)
             m_combo->addItem(QString());

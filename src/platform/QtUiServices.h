@@ -19,6 +19,5 @@ public:
     bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;
 
 protected:
-    Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-                       const QString& title) override;
+    Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override;
 };

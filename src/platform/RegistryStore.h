@@ -24,12 +24,12 @@ enum Root : quint32 {
 
 enum Type : int {
     None = 0,
-    Text = 1,         // UTF-16LE, zero-terminated
-    ExpandText = 2,   // as Text, may hold %NAME% references
+    Text = 1,       // UTF-16LE, zero-terminated
+    ExpandText = 2, // as Text, may hold %NAME% references
     Binary = 3,
-    Dword = 4,        // 32-bit little-endian
+    Dword = 4, // 32-bit little-endian
     DwordBigEndian = 5,
-    MultiText = 7,    // zero-terminated texts, then one more zero
+    MultiText = 7, // zero-terminated texts, then one more zero
 };
 
 struct Value

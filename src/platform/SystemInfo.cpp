@@ -77,8 +77,9 @@ QString sourceAddressToward(int family, const char* destination)
     if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
         return {};
     char text[INET6_ADDRSTRLEN] = {};
-    const void* address = family == AF_INET ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&local)->sin_addr)
-                                            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&local)->sin6_addr);
+    const void* address = family == AF_INET
+                              ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&local)->sin_addr)
+                              : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&local)->sin6_addr);
     if (!::inet_ntop(family, address, text, sizeof text))
         return {};
     return QString::fromLatin1(text);

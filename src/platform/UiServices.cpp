@@ -69,8 +69,8 @@ QStringList UiServices::qtNameFilters(const QString& filter)
 QString UiServices::styleNameOf(const QFont& font)
 {
     // The family's style of the same slant and the nearest weight, at normal width.
-    static const QRegularExpression otherWidth(
-        QStringLiteral("condensed|expanded|narrow|wide|compressed|extended"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression otherWidth(QStringLiteral("condensed|expanded|narrow|wide|compressed|extended"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QString family = font.families().value(0, font.family());
     const bool slanted = font.style() != QFont::StyleNormal;
     QString best;

@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -45,8 +45,7 @@ void AutoUrlDetector::followDocument()
         return;
     clearAll();
     m_document = document;
-    m_contentsConnection =
-        connect(document, &QTextDocument::contentsChange, this, &AutoUrlDetector::onContentsChange);
+    m_contentsConnection = connect(document, &QTextDocument::contentsChange, this, &AutoUrlDetector::onContentsChange);
     if (mark(document->begin(), document->lastBlock()))
         redraw(0, document->characterCount());
 }

@@ -270,9 +270,21 @@ constexpr KeyCommand dropDownCommandTable[] = {
 
 } // namespace
 
-std::span<const Menu> menus() { return menuTable; }
-std::span<const ToolbarButton> toolbarButtons() { return buttonTable; }
-std::span<const DropDownEntry> dropDownEntries() { return dropDownTable; }
-std::span<const KeyCommand> dropDownCommands() { return dropDownCommandTable; }
+std::span<const Menu> menus()
+{
+    return menuTable;
+}
+std::span<const ToolbarButton> toolbarButtons()
+{
+    return buttonTable;
+}
+std::span<const DropDownEntry> dropDownEntries()
+{
+    return dropDownTable;
+}
+std::span<const KeyCommand> dropDownCommands()
+{
+    return dropDownCommandTable;
+}
 
 } // namespace MainCommands

@@ -41,7 +41,7 @@ struct ToolbarButton
     const char* key; // nullptr for separators
     const char* tooltip;
     ButtonKind kind;
-    const char* command;   // id of the command a click runs (nullptr: drop-down hint box)
+    const char* command; // id of the command a click runs (nullptr: drop-down hint box)
     const char* icon;
     const char* hintTitle; // drop-down buttons only
 };

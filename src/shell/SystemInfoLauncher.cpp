@@ -20,13 +20,13 @@ QString registryText(const QString& key, const QString& name)
 
 bool startFromRegistry()
 {
-    const QString command = registryText(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                                         QStringLiteral("PATH"));
+    const QString command =
+        registryText(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"));
     if (!command.isEmpty())
         return ProcessLauncher::startCommandLine(command);
 
-    const QString folder = registryText(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                                        QStringLiteral("MSINFO"));
+    const QString folder =
+        registryText(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"));
     if (folder.isEmpty())
         return false;
     const QString program = folder + QStringLiteral("/MSINFO32.EXE");

@@ -107,7 +107,8 @@ std::optional<AppError> frmMain::load()
         float value = 0;
     } position[] = {{"MainLeft", "1000"}, {"MainTop", "1000"}, {"MainWidth", "13200"}, {"MainHeight", "9000"}};
     for (Stored& p : position) {
-        const QString text = SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), str(p.key), str(p.fallback));
+        const QString text =
+            SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), str(p.key), str(p.fallback));
         bool ok = false;
         p.value = text.trimmed().toFloat(&ok);
         if (!ok)
@@ -273,12 +274,10 @@ void frmMain::installOwnCommands()
             sub->close();
     });
     setCommand(QStringLiteral("mnuFileExit"), [this] { close(); });
-    setCommand(QStringLiteral("mnuViewToolbar"), [this] {
-        m_toolBar->setVisible(menuAction(QStringLiteral("mnuViewToolbar"))->isChecked());
-    });
-    setCommand(QStringLiteral("mnuViewStatusBar"), [this] {
-        statusBar()->setVisible(menuAction(QStringLiteral("mnuViewStatusBar"))->isChecked());
-    });
+    setCommand(QStringLiteral("mnuViewToolbar"),
+               [this] { m_toolBar->setVisible(menuAction(QStringLiteral("mnuViewToolbar"))->isChecked()); });
+    setCommand(QStringLiteral("mnuViewStatusBar"),
+               [this] { statusBar()->setVisible(menuAction(QStringLiteral("mnuViewStatusBar"))->isChecked()); });
     setCommand(QStringLiteral("mnuWindowCascade"), [this] { WindowCascade(); });
     setCommand(QStringLiteral("mnuWindowTileHorizontal"), [this] { WindowTileHorizontal(); });
     setCommand(QStringLiteral("mnuWindowTileVertical"), [this] { WindowTileVertical(); });

@@ -117,7 +117,7 @@ private:
     QLabel* m_timePanel = nullptr;
     QMenu* m_windowMenu = nullptr;
     QActionGroup* m_alignGroup = nullptr;
-    QList<QAction*> m_buttons;       // index 0 is button 1
+    QList<QAction*> m_buttons; // index 0 is button 1
     QHash<QString, QAction*> m_buttonsByKey;
     QList<QString> m_buttonCommands; // command id a click runs, empty for separators and drop-downs
     QList<bool> m_buttonEnabled;     // the state the window asks for, before command availability

@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QStringList>("script"); // "Y", "N", "cancel" or a file name
         QTest::addColumn<QStringList>("titles");
-        QTest::addColumn<QString>("saved"); // file expected afterwards, empty for none
+        QTest::addColumn<QString>("saved");    // file expected afterwards, empty for none
         QTest::addColumn<QByteArray>("start"); // how it starts
         const QString ask = QStringLiteral("Save Changes?...");
         const QString rtf = QStringLiteral("Save as RTF?...");
@@ -91,7 +91,8 @@ private slots:
             QCOMPARE(first.buttons, UiServices::Buttons::YesNo);
         }
         if (titles.size() > 1)
-            QCOMPARE(ui().calls()[1].text, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."));
+            QCOMPARE(ui().calls()[1].text,
+                     QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."));
         for (const auto& call : ui().calls()) {
             if (call.kind == ScriptedUiServices::Kind::SaveFile) {
                 QCOMPARE(call.file.initialDir, f.world().path(QStringLiteral("docs")));
@@ -122,12 +123,12 @@ private slots:
     {
         QFETCH(bool, rich);
         type(QStringLiteral("precious words"));
-        ui().answerMessage(A::Yes);                   // save changes?
-        ui().answerMessage(rich ? A::Yes : A::No);    // as RTF?
+        ui().answerMessage(A::Yes);                // save changes?
+        ui().answerMessage(rich ? A::Yes : A::No); // as RTF?
         if (!rich)
-            ui().answerMessage(A::Yes);               // confirm text
+            ui().answerMessage(A::Yes); // confirm text
         ui().answerFile(docs(QStringLiteral("no such folder/out.txt")));
-        ui().answerMessage(A::Ok);                    // the system error box
+        ui().answerMessage(A::Ok); // the system error box
         f.main()->runCommand(QStringLiteral("mnuFileClose"));
         QCOMPARE(ui().calls().last().title, QStringLiteral("System Error!"));
         QCOMPARE(f.main()->childWindows().size(), 1);
@@ -154,7 +155,8 @@ private slots:
         QVERIFY(f.main()->isVisible());
         QVERIFY(!f.main()->exiting());
         // Nor did the main window go on to store its position and end.
-        QVERIFY(SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}).isEmpty());
+        QVERIFY(
+            SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}).isEmpty());
         // The user can go on: a new document gets the next number, and a second Exit asks again.
         ui().clear();
         ui().answerMessage(A::No);
@@ -174,8 +176,8 @@ private slots:
         QTest::newRow("does not fit, saved as UTF-8")
             << QStringLiteral(" \u4e2d") << QStringLiteral("Y")
             << QByteArray("\xe2\x80\x9cold\xe2\x80\x9d caf\xc3\xa9 \xe4\xb8\xad");
-        QTest::newRow("does not fit, left as it was") << QStringLiteral(" \u4e2d") << QStringLiteral("N")
-                                                      << QByteArray("\x93old\x94 caf\xe9");
+        QTest::newRow("does not fit, left as it was")
+            << QStringLiteral(" \u4e2d") << QStringLiteral("N") << QByteArray("\x93old\x94 caf\xe9");
     }
 
     void textFileKeepsItsWindows1252Encoding()
@@ -314,7 +316,8 @@ private slots:
         f.main()->runCommand(QStringLiteral("mnuFileSave"));
         const auto open = ui().calls()[0];
         QCOMPARE(open.title, QStringLiteral("Open"));
-        QCOMPARE(open.file.filter, QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+        QCOMPARE(open.file.filter,
+                 QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
         QCOMPARE(open.file.defaultExt, QStringLiteral("rtf"));
         QCOMPARE(open.file.initialDir, f.world().path(QStringLiteral("docs/")));
         QCOMPARE(ui().calls()[1].file.initialDir, open.file.initialDir);
@@ -365,7 +368,9 @@ private slots:
         f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         active()->rtfTextBox->selectAll();
         active()->rtfTextBox->textCursor().insertText(QString(200000, u'x'));
-        struct rlimit old {};
+        struct rlimit old
+        {
+        };
         getrlimit(RLIMIT_FSIZE, &old);
         struct rlimit small = old;
         small.rlim_cur = 4096;
@@ -430,8 +435,7 @@ private slots:
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) % 256));
-        QTest::newRow("binary") << binary
-                                << PlainText::decode(binary).text.replace(u'\n', QStringLiteral("\r\n"));
+        QTest::newRow("binary") << binary << PlainText::decode(binary).text.replace(u'\n', QStringLiteral("\r\n"));
         QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te")
                                        << QStringLiteral("Bold te");
         QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'") << QStringLiteral("x");

@@ -161,13 +161,16 @@ private slots:
         QTest::addColumn<QString>("with");
         QTest::addColumn<bool>("wholeWord");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("replacement contains the text")
-            << "a cat and a cat" << 0 << "cat" << "cats" << false << "a cats and a cats";
-        QTest::newRow("replacement is the text twice") << "x x x" << 0 << "x" << "xx" << false << "xx xx xx";
-        QTest::newRow("wraps to those before the caret")
-            << "cat one cat two cat" << 9 << "cat" << "dog" << false << "dog one dog two dog";
-        QTest::newRow("whole words only") << "cat category cat" << 0 << "cat" << "dog" << true << "dog category dog";
-        QTest::newRow("across paragraphs") << "ab\r\nab ab" << 0 << "ab" << "c" << false << "c\r\nc c";
+        QTest::newRow("replacement contains the text") << "a cat and a cat" << 0 << "cat"
+                                                       << "cats" << false << "a cats and a cats";
+        QTest::newRow("replacement is the text twice") << "x x x" << 0 << "x"
+                                                       << "xx" << false << "xx xx xx";
+        QTest::newRow("wraps to those before the caret") << "cat one cat two cat" << 9 << "cat"
+                                                         << "dog" << false << "dog one dog two dog";
+        QTest::newRow("whole words only") << "cat category cat" << 0 << "cat"
+                                          << "dog" << true << "dog category dog";
+        QTest::newRow("across paragraphs") << "ab\r\nab ab" << 0 << "ab"
+                                           << "c" << false << "c\r\nc c";
     }
 
     void replaceAll()

@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
-#include <QToolBar>
 #include <QTextList>
+#include <QToolBar>
 
 // The Edit menu and the formatting buttons as a user meets them: what they do to the selection, and
 // how the toolbar follows the selection.
@@ -50,10 +50,14 @@ private slots:
         QTest::addColumn<bool>("expected");
         for (const char* property : {"Bold", "Italic", "Underline"}) {
             const QByteArray p(property);
-            QTest::newRow(QByteArray(p + " all").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 2 << 4 << true;
-            QTest::newRow(QByteArray(p + " mixed").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 1 << 4 << false;
-            QTest::newRow(QByteArray(p + " none").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 4 << 6 << false;
-            QTest::newRow(QByteArray(p + " caret inside").constData()) << QString::fromLatin1(property) << "ab|*cd|ef" << 3 << 3 << true;
+            QTest::newRow(QByteArray(p + " all").constData())
+                << QString::fromLatin1(property) << "ab|*cd|ef" << 2 << 4 << true;
+            QTest::newRow(QByteArray(p + " mixed").constData())
+                << QString::fromLatin1(property) << "ab|*cd|ef" << 1 << 4 << false;
+            QTest::newRow(QByteArray(p + " none").constData())
+                << QString::fromLatin1(property) << "ab|*cd|ef" << 4 << 6 << false;
+            QTest::newRow(QByteArray(p + " caret inside").constData())
+                << QString::fromLatin1(property) << "ab|*cd|ef" << 3 << 3 << true;
         }
     }
 
@@ -113,7 +117,8 @@ private slots:
             f.box()->setSelAlignment(alignments[i]);
         }
         f.select(0, f.paragraph(1).position() + 1);
-        for (const QString& key : {QStringLiteral("Align Left"), QStringLiteral("Center"), QStringLiteral("Align Right")})
+        for (const QString& key :
+             {QStringLiteral("Align Left"), QStringLiteral("Center"), QStringLiteral("Align Right")})
             QCOMPARE(f.main()->buttonPressed(key), key == pressed);
     }
 
@@ -147,7 +152,8 @@ private slots:
             QVERIFY2(mixed(key) == showsMixed, key);
         QCOMPARE(pressed("bullet"), bulletPressed);
         QVERIFY(!pressed("indent") && !pressed("removeindent"));
-        saveScreenshot(f.main()->toolBar(), QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
+        saveScreenshot(f.main()->toolBar(),
+                       QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
     void boldButtonToggles_data()
@@ -382,8 +388,8 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("cleared"); // a cleared clipboard, or one whose data has no formats
-        for (const char* how : {"Ctrl+V", "Shift+Insert", "menu", "toolbar", "Ctrl+I", "Paste Image menu", "drop",
-                                "middle click"}) {
+        for (const char* how :
+             {"Ctrl+V", "Shift+Insert", "menu", "toolbar", "Ctrl+I", "Paste Image menu", "drop", "middle click"}) {
             QTest::addRow("%s, no formats", how) << QString::fromLatin1(how) << false;
             QTest::addRow("%s, cleared", how) << QString::fromLatin1(how) << true;
         }
@@ -472,7 +478,8 @@ private slots:
         for (QTextBlock::iterator it = f.paragraph(0).begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat()) {
                 ++pictures;
-                const QImage stored = DocumentImages::image(*f.box()->document(), it.fragment().charFormat().toImageFormat());
+                const QImage stored =
+                    DocumentImages::image(*f.box()->document(), it.fragment().charFormat().toImageFormat());
                 QCOMPARE(stored.size(), picture.size());
             }
         QCOMPARE(pictures, 1);

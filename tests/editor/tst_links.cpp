@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("paragraph");
         QTest::addColumn<QStringList>("links");
         QTest::newRow("http, sentence dot") << "see http://example.com." << QStringList{"http://example.com"};
-        QTest::newRow("https with query") << "https://a.example/b?c=d&e=f" << QStringList{"https://a.example/b?c=d&e=f"};
+        QTest::newRow("https with query")
+            << "https://a.example/b?c=d&e=f" << QStringList{"https://a.example/b?c=d&e=f"};
         QTest::newRow("www") << "at www.example.org/x, then" << QStringList{"www.example.org/x"};
         QTest::newRow("ftp and mailto") << "ftp://host/f mailto:me@example.com"
                                         << QStringList{"ftp://host/f", "mailto:me@example.com"};
@@ -78,13 +79,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url"); // empty: not opened
-        QTest::newRow("http") << "http://example.com/a" << "http://example.com/a";
-        QTest::newRow("www becomes http") << "www.example.com" << "http://www.example.com";
-        QTest::newRow("ftp") << "ftp://example.com/f" << "ftp://example.com/f";
-        QTest::newRow("mailto") << "mailto:me@example.com" << "mailto:me@example.com";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("program") << "/usr/bin/xterm" << "";
-        QTest::newRow("other scheme") << "javascript:alert(1)" << "";
+        QTest::newRow("http") << "http://example.com/a"
+                              << "http://example.com/a";
+        QTest::newRow("www becomes http") << "www.example.com"
+                                          << "http://www.example.com";
+        QTest::newRow("ftp") << "ftp://example.com/f"
+                             << "ftp://example.com/f";
+        QTest::newRow("mailto") << "mailto:me@example.com"
+                                << "mailto:me@example.com";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("program") << "/usr/bin/xterm"
+                                 << "";
+        QTest::newRow("other scheme") << "javascript:alert(1)"
+                                      << "";
     }
 
     void onlyWebAddressesOpen()
@@ -173,7 +181,7 @@ private slots:
         subclass.Unsubclass();
         QVERIFY(!subclass.active());
         window.setWindowTitle(QStringLiteral("two"));
-        QVERIFY(seen.isEmpty()); // the window has its own handling back
+        QVERIFY(seen.isEmpty());                      // the window has its own handling back
         QVERIFY(window.property("objptr").isValid()); // the mark stays
         QVERIFY(subclass.Enable(&other));
         QCOMPARE(subclass.window(), &other);

@@ -7,8 +7,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 // Page setup, the margins dialog and printing, with the print dialog pointing at a PDF file.
@@ -41,7 +41,10 @@ class tst_Printing : public QObject
         lines.removeIf([](const QString& line) { return pageNumber.match(line).hasMatch(); });
         return lines.join(u' ').simplified();
     }
-    double leftIndent(int paragraph) { return RichTextBox::documentToMm(f.paragraph(paragraph).blockFormat().leftMargin()); }
+    double leftIndent(int paragraph)
+    {
+        return RichTextBox::documentToMm(f.paragraph(paragraph).blockFormat().leftMargin());
+    }
     double rightIndent(int paragraph)
     {
         return RichTextBox::documentToMm(f.paragraph(paragraph).blockFormat().rightMargin());

@@ -151,7 +151,9 @@ private slots:
             has = [](const QTextCharFormat& f) { return f.fontPointSize() == 18; };
         } else if (property == u"name") {
             box.setSelFontName(QStringLiteral("Velmora Test Face"));
-            has = [](const QTextCharFormat& f) { return f.fontFamilies().toStringList().value(0) == u"Velmora Test Face"; };
+            has = [](const QTextCharFormat& f) {
+                return f.fontFamilies().toStringList().value(0) == u"Velmora Test Face";
+            };
         } else {
             box.setSelColor(QColor(200, 0, 0));
             has = [](const QTextCharFormat& f) { return f.foreground().color() == QColor(200, 0, 0); };
@@ -409,10 +411,10 @@ private slots:
         QTest::newRow("accented") << QStringLiteral("{\\rtf1\\ansi caf\u00e9}") << QStringLiteral("caf\u00e9");
         QTest::newRow("beyond Latin-1") << QStringLiteral("{\\rtf1\\ansi \u20ac \u4e2d\u6587}")
                                         << QStringLiteral("\u20ac \u4e2d\u6587");
-        QTest::newRow("after a skip count") << QStringLiteral("{\\rtf1\\ansi\\uc2 \u00e9t\u00e9}")
-                                            << QStringLiteral("\u00e9t\u00e9");
-        QTest::newRow("escapes still read") << QStringLiteral("{\\rtf1\\ansi caf\\'e9 \u00e9}")
-                                            << QStringLiteral("caf\u00e9 \u00e9");
+        QTest::newRow("after a skip count")
+            << QStringLiteral("{\\rtf1\\ansi\\uc2 \u00e9t\u00e9}") << QStringLiteral("\u00e9t\u00e9");
+        QTest::newRow("escapes still read")
+            << QStringLiteral("{\\rtf1\\ansi caf\\'e9 \u00e9}") << QStringLiteral("caf\u00e9 \u00e9");
     }
 
     void insertedRtfKeepsItsCharacters()

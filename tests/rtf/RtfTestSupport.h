@@ -91,10 +91,9 @@ inline QList<QTextImageFormat> imagesOf(const QTextDocument& doc)
 inline QByteArray rtf(const QByteArray& body)
 {
     return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2\\fcharset2 Symbol;}}"
-                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}")
-           + body + '}';
+                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}") +
+           body + '}';
 }
-
 
 // The first table among the document's top-level frames.
 inline QTextTable* firstTable(const QTextDocument& doc)

@@ -12,8 +12,8 @@ inline QString textWithMarkers(const QTextDocument& doc)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (QTextList* list = b.textList()) {
             const auto style = list->format().style();
-            if (style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle
-                && style != QTextListFormat::ListSquare)
+            if (style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
+                style != QTextListFormat::ListSquare)
                 text += list->itemText(b) + u' ';
         }
         text += b.text() + u'\n';

@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 
-
 class tst_rtf : public QObject
 {
     Q_OBJECT
@@ -102,31 +101,48 @@ void tst_rtf::charFormatRoundTrip_data()
         set(f);
         QTest::newRow(name) << QTextFormat(f) << QByteArray(word);
     };
-    row("bold", [](auto& f) { f.setFontWeight(QFont::Bold); }, "\\b ");
-    row("italic", [](auto& f) { f.setFontItalic(true); }, "\\i ");
-    row("underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::SingleUnderline); }, "\\ul ");
-    row("dotted underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::DotLine); }, "\\uld ");
-    row("dashed underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::DashUnderline); }, "\\uldash ");
-    row("wavy underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::WaveUnderline); }, "\\ulwave ");
-    row("strike", [](auto& f) { f.setFontStrikeOut(true); }, "\\strike ");
-    row("colour", [](auto& f) { f.setForeground(QColor(200, 10, 20)); }, "\\red200\\green10\\blue20;");
-    row("highlight", [](auto& f) { f.setBackground(QColor(255, 255, 0)); }, "\\highlight");
-    row("superscript", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }, "\\super ");
-    row("subscript", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }, "\\sub ");
-    row("font face", [](auto& f) { f.setFontFamilies(QStringList{QStringLiteral("Courier New")}); },
-        "Courier New;");
-    row("font size", [](auto& f) { f.setFontPointSize(18); }, "\\fs36 ");
-    row("half point size", [](auto& f) { f.setFontPointSize(10.5); }, "\\fs21 ");
-    row("capitals", [](auto& f) { f.setFontCapitalization(QFont::AllUppercase); }, "\\caps ");
-    row("everything", [](auto& f) {
-        f.setFontWeight(QFont::Bold);
-        f.setFontItalic(true);
-        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        f.setFontStrikeOut(true);
-        f.setForeground(QColor(0, 0, 255));
-        f.setFontPointSize(7);
-        f.setFontFamilies(QStringList{QStringLiteral("Times New Roman")});
-    }, "\\f1\\fs14\\b\\i\\strike\\ul\\cf1 ");
+    row(
+        "bold", [](auto& f) { f.setFontWeight(QFont::Bold); }, "\\b ");
+    row(
+        "italic", [](auto& f) { f.setFontItalic(true); }, "\\i ");
+    row(
+        "underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::SingleUnderline); }, "\\ul ");
+    row(
+        "dotted underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::DotLine); }, "\\uld ");
+    row(
+        "dashed underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::DashUnderline); }, "\\uldash ");
+    row(
+        "wavy underline", [](auto& f) { f.setUnderlineStyle(QTextCharFormat::WaveUnderline); }, "\\ulwave ");
+    row(
+        "strike", [](auto& f) { f.setFontStrikeOut(true); }, "\\strike ");
+    row(
+        "colour", [](auto& f) { f.setForeground(QColor(200, 10, 20)); }, "\\red200\\green10\\blue20;");
+    row(
+        "highlight", [](auto& f) { f.setBackground(QColor(255, 255, 0)); }, "\\highlight");
+    row(
+        "superscript", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }, "\\super ");
+    row(
+        "subscript", [](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }, "\\sub ");
+    row(
+        "font face", [](auto& f) { f.setFontFamilies(QStringList{QStringLiteral("Courier New")}); }, "Courier New;");
+    row(
+        "font size", [](auto& f) { f.setFontPointSize(18); }, "\\fs36 ");
+    row(
+        "half point size", [](auto& f) { f.setFontPointSize(10.5); }, "\\fs21 ");
+    row(
+        "capitals", [](auto& f) { f.setFontCapitalization(QFont::AllUppercase); }, "\\caps ");
+    row(
+        "everything",
+        [](auto& f) {
+            f.setFontWeight(QFont::Bold);
+            f.setFontItalic(true);
+            f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+            f.setFontStrikeOut(true);
+            f.setForeground(QColor(0, 0, 255));
+            f.setFontPointSize(7);
+            f.setFontFamilies(QStringList{QStringLiteral("Times New Roman")});
+        },
+        "\\f1\\fs14\\b\\i\\strike\\ul\\cf1 ");
 }
 
 void tst_rtf::charFormatRoundTrip()
@@ -163,22 +179,37 @@ void tst_rtf::blockFormatRoundTrip_data()
         set(f);
         QTest::newRow(name) << QTextFormat(f) << QByteArray(word);
     };
-    row("right", [](auto& f) { f.setAlignment(Qt::AlignRight); }, "\\qr");
-    row("centre", [](auto& f) { f.setAlignment(Qt::AlignHCenter); }, "\\qc");
-    row("justify", [](auto& f) { f.setAlignment(Qt::AlignJustify); }, "\\qj");
-    row("left indent", [](auto& f) { f.setLeftMargin(48); }, "\\li720");
-    row("right indent", [](auto& f) { f.setRightMargin(24); }, "\\ri360");
-    row("first-line indent", [](auto& f) {
-        f.setLeftMargin(96);
-        f.setTextIndent(-24);
-    }, "\\fi-360");
-    row("space before", [](auto& f) { f.setTopMargin(12); }, "\\sb180");
-    row("space after", [](auto& f) { f.setBottomMargin(8); }, "\\sa120");
-    row("line spacing", [](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); }, "\\sl360\\slmult1");
-    row("tab stops", [](auto& f) {
-        f.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(192, QTextOption::RightTab),
-                           QTextOption::Tab(240, QTextOption::CenterTab)});
-    }, "\\tx1440\\tqr\\tx2880\\tqc\\tx3600");
+    row(
+        "right", [](auto& f) { f.setAlignment(Qt::AlignRight); }, "\\qr");
+    row(
+        "centre", [](auto& f) { f.setAlignment(Qt::AlignHCenter); }, "\\qc");
+    row(
+        "justify", [](auto& f) { f.setAlignment(Qt::AlignJustify); }, "\\qj");
+    row(
+        "left indent", [](auto& f) { f.setLeftMargin(48); }, "\\li720");
+    row(
+        "right indent", [](auto& f) { f.setRightMargin(24); }, "\\ri360");
+    row(
+        "first-line indent",
+        [](auto& f) {
+            f.setLeftMargin(96);
+            f.setTextIndent(-24);
+        },
+        "\\fi-360");
+    row(
+        "space before", [](auto& f) { f.setTopMargin(12); }, "\\sb180");
+    row(
+        "space after", [](auto& f) { f.setBottomMargin(8); }, "\\sa120");
+    row(
+        "line spacing", [](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); },
+        "\\sl360\\slmult1");
+    row(
+        "tab stops",
+        [](auto& f) {
+            f.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(192, QTextOption::RightTab),
+                               QTextOption::Tab(240, QTextOption::CenterTab)});
+        },
+        "\\tx1440\\tqr\\tx2880\\tqc\\tx3600");
 }
 
 void tst_rtf::blockFormatRoundTrip()
@@ -275,7 +306,8 @@ void tst_rtf::textRoundTrip_data()
     QTest::newRow("cp1252 punctuation") << QStringLiteral("€ – “x” …") << QByteArray("\\'80 \\'96 \\'93x\\'94 \\'85");
     QTest::newRow("cyrillic") << QStringLiteral("Привет") << QByteArray("\\u1055?\\u1088?");
     QTest::newRow("japanese") << QStringLiteral("日本語") << QByteArray("\\u26085?\\u26412?\\u-30050?");
-    QTest::newRow("fallback without the accent") << QStringLiteral("zażółć") << QByteArray("za\\u380 z\\'f3\\u322?\\u263 c");
+    QTest::newRow("fallback without the accent")
+        << QStringLiteral("zażółć") << QByteArray("za\\u380 z\\'f3\\u322?\\u263 c");
     QTest::newRow("fallback in code page 1252") << QStringLiteral("ǘ") << QByteArray("\\u472\\'fc");
     QTest::newRow("digit fallback") << QStringLiteral("２x") << QByteArray("\\u-238 2x");
     QTest::newRow("no space as fallback") << QStringLiteral("a\u3000b") << QByteArray("a\\u12288?b");
@@ -347,7 +379,8 @@ void tst_rtf::tableRoundTrip()
     c.insertText(QStringLiteral("above"));
     c.insertBlock();
     QTextTableFormat tf;
-    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 96), QTextLength(QTextLength::FixedLength, 192)});
+    tf.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 96), QTextLength(QTextLength::FixedLength, 192)});
     QTextTable* table = c.insertTable(2, 2, tf);
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"));
     table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("B1"));
@@ -473,7 +506,8 @@ void tst_rtf::writeIsStable_data()
     QTest::addColumn<QString>("file");
     QDir dir(DataDir);
     for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        for (const QString& name : QDir(dir.filePath(sub)).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             QDir(dir.filePath(sub)).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(sub + u'/' + name)) << dir.filePath(sub + u'/' + name);
     }
 }
@@ -506,9 +540,10 @@ void tst_rtf::readCodePages_data()
     QTest::newRow("1257") << QByteArray("{\\rtf1\\ansi\\ansicpg1257 \\'e0\\'fe}") << QStringLiteral("ąž");
     QTest::newRow("1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 \\'d0}") << QStringLiteral("Đ");
     QTest::newRow("874") << QByteArray("{\\rtf1\\ansi\\ansicpg874 \\'a1\\'a2}") << QStringLiteral("กข");
-    QTest::newRow("932 pairs") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}") << QStringLiteral("あい");
-    QTest::newRow("932 trail byte as text") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'83e\\'83X\\'83g}")
-                                            << QStringLiteral("テスト");
+    QTest::newRow("932 pairs") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}")
+                               << QStringLiteral("あい");
+    QTest::newRow("932 trail byte as text")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'83e\\'83X\\'83g}") << QStringLiteral("テスト");
     QTest::newRow("936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'c4\\'e3\\'ba\\'c3}") << QStringLiteral("你好");
     QTest::newRow("949") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}") << QStringLiteral("한글");
     QTest::newRow("950") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}") << QStringLiteral("中文");
@@ -517,15 +552,16 @@ void tst_rtf::readCodePages_data()
                       "{\\f2\\fcharset238 Arial CE;}{\\f3\\fcharset128 MS Mincho;}}\\'e9{\\f1\\'e9}{\\f2\\'e9}"
                       "{\\f3\\'82\\'a0}\\'e9}")
         << QStringLiteral("éйéあé");
-    QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1\\ansi\\u1055?\\u-3913?x}") << QStringLiteral("П\uF0B7x");
-    QTest::newRow("uc2 fallback of two bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg932\\uc2\\u12354\\'82\\'a0x}")
-                                               << QStringLiteral("あx");
+    QTest::newRow("unicode with fallback")
+        << QByteArray("{\\rtf1\\ansi\\u1055?\\u-3913?x}") << QStringLiteral("П\uF0B7x");
+    QTest::newRow("uc2 fallback of two bytes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932\\uc2\\u12354\\'82\\'a0x}") << QStringLiteral("あx");
     QTest::newRow("uc0") << QByteArray("{\\rtf1\\ansi\\uc0\\u26085\\u26412 x}") << QStringLiteral("日本x");
     QTest::newRow("uc scoped by group") << QByteArray("{\\rtf1\\ansi{\\uc2\\u20320??}\\u22909?}")
                                         << QStringLiteral("你好");
     QTest::newRow("surrogate pair") << QByteArray("{\\rtf1\\ansi\\u-10179?\\u-8704?}") << QStringLiteral("😀");
-    QTest::newRow("fallback ends at group end") << QByteArray("{\\rtf1\\ansi{\\uc3\\u20320?}ab}")
-                                                << QStringLiteral("你ab");
+    QTest::newRow("fallback ends at group end")
+        << QByteArray("{\\rtf1\\ansi{\\uc3\\u20320?}ab}") << QStringLiteral("你ab");
     QTest::newRow("mac roman") << QByteArray("{\\rtf1\\mac \\'8e}") << QStringLiteral("é");
 }
 
@@ -578,11 +614,10 @@ void tst_rtf::readCharFormat_data()
                                << QVariant(int(QTextCharFormat::AlignSubScript));
     QTest::newRow("raised") << rtf("\\up6 XX") << "XX" << int(QTextFormat::TextVerticalAlignment)
                             << QVariant(int(QTextCharFormat::AlignSuperScript));
-    QTest::newRow("nosupersub") << rtf("\\super a\\nosupersub XX") << "XX"
-                                << int(QTextFormat::TextVerticalAlignment) << none;
-    QTest::newRow("character style")
-        << QByteArray("{\\rtf1{\\stylesheet{\\*\\cs10\\b\\i Strong;}}a {\\cs10 XX}}") << "XX"
-        << int(QTextFormat::FontItalic) << QVariant(true);
+    QTest::newRow("nosupersub") << rtf("\\super a\\nosupersub XX") << "XX" << int(QTextFormat::TextVerticalAlignment)
+                                << none;
+    QTest::newRow("character style") << QByteArray("{\\rtf1{\\stylesheet{\\*\\cs10\\b\\i Strong;}}a {\\cs10 XX}}")
+                                     << "XX" << int(QTextFormat::FontItalic) << QVariant(true);
     QTest::newRow("paragraph style's font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s1\\f1\\fs40 Code;}}\\s1 XX}")
         << "XX" << int(QTextFormat::FontPointSize) << QVariant(20.0);
@@ -623,21 +658,19 @@ void tst_rtf::readParagraphFormat_data()
     QTest::newRow("kept without pard") << rtf("\\qc x\\par y\\par") << 1 << align << QVariant(int(Qt::AlignHCenter));
     QTest::newRow("group scope") << rtf("{\\qc x\\par}y\\par") << 1 << align << none;
     QTest::newRow("left indent") << rtf("\\li1440 x\\par") << 0 << int(QTextFormat::BlockLeftMargin) << QVariant(96.0);
-    QTest::newRow("right indent") << rtf("\\ri720 x\\par") << 0 << int(QTextFormat::BlockRightMargin)
-                                  << QVariant(48.0);
+    QTest::newRow("right indent") << rtf("\\ri720 x\\par") << 0 << int(QTextFormat::BlockRightMargin) << QVariant(48.0);
     QTest::newRow("first line") << rtf("\\li720\\fi-360 x\\par") << 0 << int(QTextFormat::TextIndent)
                                 << QVariant(-24.0);
     QTest::newRow("space before") << rtf("\\sb240 x\\par") << 0 << int(QTextFormat::BlockTopMargin) << QVariant(16.0);
-    QTest::newRow("space after") << rtf("\\sa120 x\\par") << 0 << int(QTextFormat::BlockBottomMargin)
-                                 << QVariant(8.0);
+    QTest::newRow("space after") << rtf("\\sa120 x\\par") << 0 << int(QTextFormat::BlockBottomMargin) << QVariant(8.0);
     QTest::newRow("double spacing") << rtf("\\sl480\\slmult1 x\\par") << 0 << int(QTextFormat::LineHeight)
                                     << QVariant(200.0);
     QTest::newRow("exact spacing") << rtf("\\sl-300\\slmult0 x\\par") << 0 << int(QTextFormat::LineHeightType)
                                    << QVariant(int(QTextBlockFormat::FixedHeight));
     QTest::newRow("tab stops") << rtf("\\tx720\\tqr\\tx2880 x\\par") << 0 << int(QTextFormat::TabPositions)
-                               << QVariant::fromValue(QList<QTextOption::Tab>{
-                                      QTextOption::Tab(48, QTextOption::LeftTab),
-                                      QTextOption::Tab(192, QTextOption::RightTab)});
+                               << QVariant::fromValue(
+                                      QList<QTextOption::Tab>{QTextOption::Tab(48, QTextOption::LeftTab),
+                                                              QTextOption::Tab(192, QTextOption::RightTab)});
     QTest::newRow("paragraph style")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\sb240 Title;}}\\pard\\s1 x\\par}") << 0 << align
         << QVariant(int(Qt::AlignHCenter));
@@ -666,7 +699,7 @@ void tst_rtf::readLists_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("expectedText"); // the items with the markers numbered lists show
-    QTest::addColumn<QList<int>>("styles");   // per block; 0 = not in a list
+    QTest::addColumn<QList<int>>("styles");    // per block; 0 = not in a list
 
     const int disc = QTextListFormat::ListDisc;
     const int decimal = QTextListFormat::ListDecimal;
@@ -684,11 +717,9 @@ void tst_rtf::readLists_data()
     QTest::newRow("word numbers with a second level")
         << rtf(listTable + "{\\listtext 1.\\tab}\\pard\\ls2 a\\par{\\listtext a)\\tab}\\pard\\ls2\\ilvl1 b\\par"
                            "{\\listtext 2.\\tab}\\pard\\ls2\\ilvl0 c\\par")
-        << QStringLiteral("1. a\na. b\n2. c\n")
-        << QList<int>{decimal, int(QTextListFormat::ListLowerAlpha), decimal};
-    QTest::newRow("word circle bullet level")
-        << rtf(listTable + "\\pard\\ls1\\ilvl1 a\\par") << QStringLiteral("a\n")
-        << QList<int>{int(QTextListFormat::ListCircle)};
+        << QStringLiteral("1. a\na. b\n2. c\n") << QList<int>{decimal, int(QTextListFormat::ListLowerAlpha), decimal};
+    QTest::newRow("word circle bullet level") << rtf(listTable + "\\pard\\ls1\\ilvl1 a\\par") << QStringLiteral("a\n")
+                                              << QList<int>{int(QTextListFormat::ListCircle)};
     QTest::newRow("wordpad bullets")
         << rtf("\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 a\\par"
                "{\\pntext\\f2\\'B7\\tab}b\\par\\pard c\\par")
@@ -698,14 +729,13 @@ void tst_rtf::readLists_data()
                "{\\pntext 2.\\tab}b\\par")
         << QStringLiteral("1. a\n2. b\n") << QList<int>{decimal, decimal};
     QTest::newRow("roman legacy numbers")
-        << rtf("\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta.}}a\\par b\\par")
-        << QStringLiteral("I. a\nII. b\n")
+        << rtf("\\pard{\\*\\pn\\pnlvlbody\\pnucrm{\\pntxta.}}a\\par b\\par") << QStringLiteral("I. a\nII. b\n")
         << QList<int>{int(QTextListFormat::ListUpperRoman), int(QTextListFormat::ListUpperRoman)};
     QTest::newRow("continuation paragraph")
         << rtf("\\pard{\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard{\\*\\pn\\pnlvlcont\\pndec}more\\par")
         << QStringLiteral("1. a\nmore\n") << QList<int>{decimal, 0};
-    QTest::newRow("list override without a table") << rtf("\\pard\\ls5 a\\par") << QStringLiteral("a\n")
-                                                   << QList<int>{disc};
+    QTest::newRow("list override without a table")
+        << rtf("\\pard\\ls5 a\\par") << QStringLiteral("a\n") << QList<int>{disc};
 }
 
 void tst_rtf::readLists()
@@ -731,9 +761,8 @@ void tst_rtf::readText_data()
     QTest::newRow("last paragraph without par") << rtf("a\\par b") << QStringLiteral("a\nb");
     QTest::newRow("line and tab") << rtf("a\\line b\\tab c") << QStringLiteral("a\u2028b\tc");
     QTest::newRow("escaped characters") << rtf("\\{\\}\\\\") << QStringLiteral("{}\\");
-    QTest::newRow("special symbols")
-        << rtf("\\~\\_\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet")
-        << QStringLiteral("\u00A0\u2011\u2014\u2013\u2018\u2019\u201C\u201D\u2022");
+    QTest::newRow("special symbols") << rtf("\\~\\_\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet")
+                                     << QStringLiteral("\u00A0\u2011\u2014\u2013\u2018\u2019\u201C\u201D\u2022");
     QTest::newRow("optional hyphen") << rtf("hy\\-phen") << QStringLiteral("hy\u00ADphen");
     QTest::newRow("line ends ignored") << rtf("a\r\nb\nc") << QStringLiteral("abc");
     QTest::newRow("info skipped") << rtf("{\\info{\\title T}{\\author A}}body") << QStringLiteral("body");
@@ -743,10 +772,10 @@ void tst_rtf::readText_data()
     QTest::newRow("unknown control word ignored") << rtf("a\\unknownword b") << QStringLiteral("ab");
     QTest::newRow("bookmarks") << rtf("{\\*\\bkmkstart x}a{\\*\\bkmkend x}") << QStringLiteral("a");
     QTest::newRow("hidden text dropped") << rtf("a{\\v hidden}b\\v c\\v0 d") << QStringLiteral("abd");
-    QTest::newRow("field result")
-        << rtf("{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {7}}} pages") << QStringLiteral("7 pages");
-    QTest::newRow("object result")
-        << rtf("{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result shown}}") << QStringLiteral("shown");
+    QTest::newRow("field result") << rtf("{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {7}}} pages")
+                                  << QStringLiteral("7 pages");
+    QTest::newRow("object result") << rtf("{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result shown}}")
+                                   << QStringLiteral("shown");
     QTest::newRow("footnote skipped") << rtf("a{\\super\\chftn}{\\footnote note}b") << QStringLiteral("ab");
     QTest::newRow("nested table text kept")
         << rtf("\\trowd\\cellx1000\\cellx2000\\pard\\intbl outer\\par"
@@ -793,9 +822,9 @@ void tst_rtf::readTables()
 void tst_rtf::readPictures_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QSizeF>("size");     // display size in document units
-    QTest::addColumn<QSize>("pixels");    // the picture drawn
-    QTest::addColumn<QString>("format");  // as stored for saving
+    QTest::addColumn<QSizeF>("size");    // display size in document units
+    QTest::addColumn<QSize>("pixels");   // the picture drawn
+    QTest::addColumn<QString>("format"); // as stored for saving
 
     const QImage image = testImage(8, 4);
     const QByteArray png = encodeImage(image, "PNG").toHex();
@@ -807,26 +836,24 @@ void tst_rtf::readPictures_data()
                                       << QSize(8, 4) << QStringLiteral("png");
     QTest::newRow("png goal size") << rtf("{\\pict\\pngblip\\picw8\\pich4\\picwgoal1500\\pichgoal750 " + png + "}")
                                    << QSizeF(100, 50) << QSize(8, 4) << QStringLiteral("png");
-    QTest::newRow("jpeg scaled") << rtf("{\\pict\\jpegblip\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley200 "
-                                        + jpeg + "}")
+    QTest::newRow("jpeg scaled") << rtf("{\\pict\\jpegblip\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley200 " +
+                                        jpeg + "}")
                                  << QSizeF(50, 100) << QSize(8, 4) << QStringLiteral("jpeg");
     QTest::newRow("dib") << rtf("{\\pict\\dibitmap0\\picw8\\pich4 " + dib + "}") << QSizeF(8, 4) << QSize(8, 4)
                          << QStringLiteral("png");
-    QTest::newRow("binary data") << rtf("{\\pict\\pngblip\\bin" + QByteArray::number(png.size() / 2) + " "
-                                        + QByteArray::fromHex(png) + "}")
+    QTest::newRow("binary data") << rtf("{\\pict\\pngblip\\bin" + QByteArray::number(png.size() / 2) + " " +
+                                        QByteArray::fromHex(png) + "}")
                                  << QSizeF(8, 4) << QSize(8, 4) << QStringLiteral("png");
-    QTest::newRow("word shape picture")
-        << rtf("{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip " + png
-               + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}")
-        << QSizeF(8, 4) << QSize(8, 4) << QStringLiteral("png");
+    QTest::newRow("word shape picture") << rtf("{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip " +
+                                               png + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}")
+                                        << QSizeF(8, 4) << QSize(8, 4) << QStringLiteral("png");
     QTest::newRow("monochrome device bitmap")
-        << rtf("{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 ff00ff00}")
-        << QSizeF(16, 2) << QSize(16, 2) << QStringLiteral("png");
+        << rtf("{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 ff00ff00}") << QSizeF(16, 2)
+        << QSize(16, 2) << QStringLiteral("png");
     QTest::newRow("emf placeholder") << rtf("{\\pict\\emfblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0102}")
                                      << QSizeF(96, 48) << QSize(96, 48) << QStringLiteral("emf");
-    QTest::newRow("wmf placeholder from metafile size")
-        << rtf("{\\pict\\wmetafile8\\picw2540\\pich2540 0102}") << QSizeF(96, 96) << QSize(96, 96)
-        << QStringLiteral("wmf");
+    QTest::newRow("wmf placeholder from metafile size") << rtf("{\\pict\\wmetafile8\\picw2540\\pich2540 0102}")
+                                                        << QSizeF(96, 96) << QSize(96, 96) << QStringLiteral("wmf");
     QTest::newRow("corrupt png keeps its place") << rtf("{\\pict\\pngblip\\picwgoal300\\pichgoal300 0011223344}")
                                                  << QSizeF(20, 20) << QSize(20, 20) << QStringLiteral("png");
 }
@@ -848,8 +875,8 @@ void tst_rtf::readPictures()
 void tst_rtf::metafileKeepsBytes()
 {
     const QByteArray bytes = QByteArray::fromHex("0100090000036c00000000000000");
-    const auto doc = readRtf(rtf("a{\\pict\\wmetafile8\\picw1000\\pich500\\picwgoal567\\pichgoal283 " + bytes.toHex()
-                                 + "}b"));
+    const auto doc =
+        readRtf(rtf("a{\\pict\\wmetafile8\\picw1000\\pich500\\picwgoal567\\pichgoal283 " + bytes.toHex() + "}b"));
     const QByteArray written = RtfWriter::write(*doc);
     QVERIFY(written.contains("\\wmetafile8\\picw1000\\pich500\\picwgoal567\\pichgoal283"));
     QVERIFY(written.contains(bytes.toHex()));
@@ -896,8 +923,8 @@ void tst_rtf::documentImages()
     QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(12, 6));
     QCOMPARE(images[0].property(DocumentImages::OriginalFormat).toString(), QStringLiteral("png"));
     QCOMPARE(images[1].property(DocumentImages::OriginalFormat).toString(), QStringLiteral("jpeg"));
-    QCOMPARE(DocumentImages::image(doc, images[0]), testImage(12, 6).convertToFormat(
-        DocumentImages::image(doc, images[0]).format()));
+    QCOMPARE(DocumentImages::image(doc, images[0]),
+             testImage(12, 6).convertToFormat(DocumentImages::image(doc, images[0]).format()));
 
     const QByteArray written = RtfWriter::write(doc);
     QVERIFY(written.contains("\\pngblip\\picw12\\pich6\\picwgoal180\\pichgoal90"));
@@ -912,22 +939,22 @@ void tst_rtf::corpus_data()
     // code pages nor \uN after \uc0, joins nested table cells, and prints field codes and picture
     // names): those are compared with the hand-checked text in expected/.
     const char* const unrtf[] = {
-        "rtfpipe/List.rtf",                    // WordPad bullets and numbers
-        "rtfpipe/ListWord.rtf",                // Word list table
-        "rtfpipe/ListGoogle.rtf",              // Google Docs lists
-        "rtfpipe/RtfParserTest_0.rtf",         // Word
-        "rtfpipe/RtfParserTest_1.rtf",         // Word
-        "rtfpipe/RtfParserTest_3.rtf",         // Word
-        "rtfpipe/merged_cells.rtf",            // merged table cells
-        "rtfpipe/nested_table_report.rtf",     // nested tables
-        "rtfpipe/Issue37.rtf",                 // pictures
-        "rtfpipe/PictureObjectEmbed2.rtf",     // WordPad metafile picture and object
-        "striprtf-py/calcium_score.rtf",       // LibreOffice nested tables
+        "rtfpipe/List.rtf",                        // WordPad bullets and numbers
+        "rtfpipe/ListWord.rtf",                    // Word list table
+        "rtfpipe/ListGoogle.rtf",                  // Google Docs lists
+        "rtfpipe/RtfParserTest_0.rtf",             // Word
+        "rtfpipe/RtfParserTest_1.rtf",             // Word
+        "rtfpipe/RtfParserTest_3.rtf",             // Word
+        "rtfpipe/merged_cells.rtf",                // merged table cells
+        "rtfpipe/nested_table_report.rtf",         // nested tables
+        "rtfpipe/Issue37.rtf",                     // pictures
+        "rtfpipe/PictureObjectEmbed2.rtf",         // WordPad metafile picture and object
+        "striprtf-py/calcium_score.rtf",           // LibreOffice nested tables
         "striprtf-py/line_break_textedit_mac.rtf", // TextEdit
-        "striprtf-py/pages_table_sample.rtf",  // Pages table
+        "striprtf-py/pages_table_sample.rtf",      // Pages table
         "striprtf-r/big-with-table.rtf",
-        "striprtf-r/big.rtf",                  // AbiWord
-        "striprtf-r/brace_mismatch_1.rtf",     // LibreOffice, unbalanced braces
+        "striprtf-r/big.rtf",              // AbiWord
+        "striprtf-r/brace_mismatch_1.rtf", // LibreOffice, unbalanced braces
         "striprtf-r/brace_mismatch_2.rtf",
         "striprtf-r/msword.rtf",
         "striprtf-r/table-cell-outside.rtf",
@@ -941,26 +968,26 @@ void tst_rtf::corpus_data()
     for (const char* f : unrtf)
         QTest::newRow(f) << QString::fromLatin1(f);
     const char* const expected[] = {
-        "rtfpipe/Issue34.rtf",              // code page 1251 table
-        "rtfpipe/Issue46.rtf",              // Word 97 lists, accents
-        "rtfpipe/RtfParserTest_4.rtf",      // WordPad, code page 932
-        "rtfpipe/RtfParserTest_7.rtf",      // code page 932
-        "striprtf-py/ansicpg1250.rtf",      // code page 1250
-        "striprtf-py/issue_11.rtf",         // code page 936
-        "striprtf-py/issue_28.rtf",         // TextEdit, code page 936
-        "striprtf-py/unicode.rtf",          // LibreOffice \uN
+        "rtfpipe/Issue34.rtf",         // code page 1251 table
+        "rtfpipe/Issue46.rtf",         // Word 97 lists, accents
+        "rtfpipe/RtfParserTest_4.rtf", // WordPad, code page 932
+        "rtfpipe/RtfParserTest_7.rtf", // code page 932
+        "striprtf-py/ansicpg1250.rtf", // code page 1250
+        "striprtf-py/issue_11.rtf",    // code page 936
+        "striprtf-py/issue_28.rtf",    // TextEdit, code page 936
+        "striprtf-py/unicode.rtf",     // LibreOffice \uN
         "striprtf-py/nested_table.rtf",
         "striprtf-py/mac_textedit_hyperlink.rtf", // TextEdit links
-        "striprtf-r/abiword.rtf",           // AbiWord \uc0\uN
-        "striprtf-r/chinese-sas.rtf",       // code page 936 table
+        "striprtf-r/abiword.rtf",                 // AbiWord \uc0\uN
+        "striprtf-r/chinese-sas.rtf",             // code page 936 table
         "striprtf-r/cp932.rtf",
-        "striprtf-r/eastasia.rtf",          // 932 with Chinese and Korean fonts
+        "striprtf-r/eastasia.rtf", // 932 with Chinese and Korean fonts
         "striprtf-r/europe.rtf",
-        "striprtf-r/libre.rtf",             // LibreOffice Japanese
-        "striprtf-r/mac.rtf",               // Word for Mac
+        "striprtf-r/libre.rtf", // LibreOffice Japanese
+        "striprtf-r/mac.rtf",   // Word for Mac
         "striprtf-r/special-chars.rtf",
         "striprtf-r/table-libre-japanese.rtf",
-        "striprtf-r/amenimo.rtf",           // Word, 932 with a picture
+        "striprtf-r/amenimo.rtf", // Word, 932 with a picture
     };
     for (const char* f : expected)
         QTest::newRow(f) << QString::fromLatin1(f);
@@ -1021,8 +1048,8 @@ void tst_rtf::malformed_data()
                                   << QStringLiteral("the end");
     QTest::newRow("huge bin length") << QByteArray("{\\rtf1 a{\\pict\\bin2147483647 xyz}}") << QStringLiteral("a");
     QTest::newRow("negative bin length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("a");
-    QTest::newRow("deep nesting") << (QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}')
-                                      + " end}")
+    QTest::newRow("deep nesting") << (QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "deep" +
+                                      QByteArray(100000, '}') + " end}")
                                   << QStringLiteral("end");
     QTest::newRow("many unclosed pictures")
         << (QByteArray("{\\rtf1 ") + QByteArray("{\\pict\\pngblip 89504e47").repeated(2000)) << QString();
@@ -1030,8 +1057,7 @@ void tst_rtf::malformed_data()
                                        << QStringLiteral("ok");
     QTest::newRow("structural characters")
         << QByteArray("{\\rtf1 a\\u65532?\\u8233?\\u64976?\\u64977?\\u0?\\u10?b}") << QStringLiteral("ab");
-    QTest::newRow("cell outside a table") << QByteArray("{\\rtf1 a\\cell b\\row c\\nestcell d}")
-                                          << QStringLiteral("d");
+    QTest::newRow("cell outside a table") << QByteArray("{\\rtf1 a\\cell b\\row c\\nestcell d}") << QStringLiteral("d");
     QTest::newRow("huge picture size")
         << QByteArray("{\\rtf1{\\pict\\wbitmap0\\picw2000000\\pich2000000\\picwgoal99999999 00}x}")
         << QStringLiteral("x");

@@ -109,9 +109,10 @@ QByteArray tst_rtf_libreoffice::convert(const QString& input, const QString& for
     const QString out = m_dir.filePath(QStringLiteral("out-") + extension);
     QDir().mkpath(out);
     QProcess soffice;
-    soffice.start(m_soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
-                              QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                              QStringLiteral("--outdir"), out, input});
+    soffice.start(m_soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
+                   out, input});
     if (!soffice.waitForFinished(240000)) {
         soffice.kill();
         soffice.waitForFinished();
@@ -142,8 +143,8 @@ void tst_rtf_libreoffice::libreOfficeSeesOurFormatting()
     const QString html = QString::fromUtf8(convert(path, QStringLiteral("html"), QStringLiteral("html")));
     QVERIFY2(!html.isEmpty(), "soffice produced no HTML");
     auto count = [&html](const char* pattern) {
-        return int(html.count(QRegularExpression(QString::fromLatin1(pattern),
-                                                 QRegularExpression::CaseInsensitiveOption)));
+        return int(
+            html.count(QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption)));
     };
     QCOMPARE(count("<b>\\s*Bold\\s*</b>"), 1);
     QCOMPARE(count("<p[^>]*align=\"?center[^>]*>\\s*(<[^>]*>\\s*)*Centred\\s+line"), 1);

@@ -66,12 +66,13 @@ QByteArray rtfWithFonts(const QByteArray& fonts, const QByteArray& body)
 
 QByteArray numberedList(int items)
 {
-    QByteArray rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
-                     "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
-                     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    QByteArray rtf =
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
     for (int i = 1; i <= items; ++i)
-        rtf += "{\\listtext " + QByteArray::number(i) + ".\\tab}\\pard\\ls1\\fi-360\\li720 item "
-               + QByteArray::number(i) + "\\par\r\n";
+        rtf += "{\\listtext " + QByteArray::number(i) + ".\\tab}\\pard\\ls1\\fi-360\\li720 item " +
+               QByteArray::number(i) + "\\par\r\n";
     return rtf + '}';
 }
 
@@ -105,18 +106,19 @@ void tst_rtf_structure::shapePictures_data()
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QString>("format");
     const QByteArray png = pngHex();
-    const QByteArray pib = "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\\picwgoal1500\\pichgoal750 " + png + "}}}";
+    const QByteArray pib =
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\\picwgoal1500\\pichgoal750 " + png + "}}}";
 
     QTest::newRow("picture frame")
-        << rtf("a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn shapeType}{\\sv 75}}"
-               + pib + "{\\sp{\\sn fLine}{\\sv 0}}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\dptxbxtext x}}}}}b")
+        << rtf("a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn shapeType}{\\sv 75}}" +
+               pib + "{\\sp{\\sn fLine}{\\sv 0}}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\dptxbxtext x}}}}}b")
         << QSizeF(100, 50) << QStringLiteral("png");
     QTest::newRow("its result is not a second copy")
         << rtf("a{\\shp{\\*\\shpinst" + pib + "}{\\shprslt{\\pict\\pngblip\\picw8\\pich4 " + png + "}}}b")
         << QSizeF(100, 50) << QStringLiteral("png");
     QTest::newRow("a shape without a picture shows its result")
-        << rtf("a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}{\\shprslt{\\pict\\pngblip\\picw8\\pich4 " + png
-               + "}}}b")
+        << rtf("a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}}{\\shprslt{\\pict\\pngblip\\picw8\\pich4 " + png +
+               "}}}b")
         << QSizeF(8, 4) << QStringLiteral("png");
     QTest::newRow("scaled metafile placeholder")
         << rtf("a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\picscalex32\\picscaley32\\picw17357\\pich8678"
@@ -126,8 +128,9 @@ void tst_rtf_structure::shapePictures_data()
         << rtf("a{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst" + pib + "}}}{\\shprslt x}}b") << QSizeF(100, 50)
         << QStringLiteral("png");
     QTest::newRow("word inline picture and its copy for old readers")
-        << rtf("a{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}\\pngblip\\picw8\\pich4 "
-               + png + "}}{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0100}}b")
+        << rtf("a{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv "
+               "75}}}\\pngblip\\picw8\\pich4 " +
+               png + "}}{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0100}}b")
         << QSizeF(8, 4) << QStringLiteral("png");
 }
 
@@ -182,10 +185,10 @@ void tst_rtf_structure::symbols_data()
         << QStringLiteral("(\u263A)");
     QTest::newRow("the field's result is not repeated")
         << rtf("{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt{\\f2\\'b7}}}") << QStringLiteral("\u2022");
-    QTest::newRow("unicode symbol field") << rtf("{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}{\\fldrslt ?}}")
-                                          << QStringLiteral("\u20AC");
-    QTest::newRow("symbol field in the text's code page") << rtf("{\\field{\\*\\fldinst SYMBOL 169}}x")
-                                                          << QStringLiteral("\u00A9x");
+    QTest::newRow("unicode symbol field")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 8364 \\\\u}{\\fldrslt ?}}") << QStringLiteral("\u20AC");
+    QTest::newRow("symbol field in the text's code page")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 169}}x") << QStringLiteral("\u00A9x");
     QTest::newRow("symbol font") << rtf("{\\f2 a\\'b7p}") << QStringLiteral("\u03B1\u2022\u03C0");
     QTest::newRow("wingdings font") << rtfWithFonts(wingdings, "a{\\f1 J\\'fc}b") << QStringLiteral("a\u263A\u2713b");
     QTest::newRow("wingdings in the private use area")
@@ -217,7 +220,7 @@ void tst_rtf_structure::bulletIndentFollowsDocument_data()
 {
     QTest::addColumn<double>("indentWidth"); // document units a list level indents
     QTest::addColumn<int>("level");
-    QTest::addColumn<int>("li");             // twips where the item's text starts
+    QTest::addColumn<int>("li"); // twips where the item's text starts
     const double fiveMm = 5 * 96 / 25.4;
     QTest::newRow("Qt's default, first level") << 40.0 << 1 << 600;
     QTest::newRow("5 mm steps, first level") << fiveMm << 1 << 283;
@@ -255,8 +258,8 @@ void tst_rtf_structure::bulletIndentFollowsDocument()
     RtfReader::read(written, back);
     const QTextBlock read = back.lastBlock();
     QVERIFY(read.textList());
-    QVERIFY(std::abs(read.textList()->format().indent() * indentWidth + read.blockFormat().leftMargin()
-                     - li / 15.0) < 0.1);
+    QVERIFY(std::abs(read.textList()->format().indent() * indentWidth + read.blockFormat().leftMargin() - li / 15.0) <
+            0.1);
 }
 
 void tst_rtf_structure::longNumberedList_data()
@@ -281,8 +284,8 @@ void tst_rtf_structure::longNumberedList()
     const QByteArray written = RtfWriter::write(*doc);
     QCOMPARE(written.count("\\ls1\\ilvl0"), items); // one list for the whole run
     QVERIFY(!written.contains("\\ls2"));
-    const QByteArray last = "{\\pntext\\pard\\plain " + QByteArray::number(items) + ".\\tab}item "
-                            + QByteArray::number(items);
+    const QByteArray last =
+        "{\\pntext\\pard\\plain " + QByteArray::number(items) + ".\\tab}item " + QByteArray::number(items);
     QVERIFY(written.contains(last));
     QCOMPARE(RtfWriter::write(*readRtf(written)), written);
 }
@@ -309,8 +312,8 @@ void tst_rtf_structure::tableBorders_data()
                           << none;
     QTest::newRow("row borders are not cell borders")
         << QByteArray("\\trbrdrt\\brdrs\\brdrw10\\cellx1000") << int(QTextFormat::TableCellTopBorder) << none;
-    QTest::newRow("for the next cell only") << QByteArray("\\cellx500\\clbrdrt\\brdrs\\cellx1000")
-                                            << int(QTextFormat::TableCellTopBorder) << none;
+    QTest::newRow("for the next cell only")
+        << QByteArray("\\cellx500\\clbrdrt\\brdrs\\cellx1000") << int(QTextFormat::TableCellTopBorder) << none;
     QTest::newRow("shading") << QByteArray("\\clcbpat3\\cellx1000") << int(QTextFormat::BackgroundBrush)
                              << QVariant(QBrush(QColor(255, 255, 0)));
 }
@@ -346,8 +349,10 @@ void tst_rtf_structure::tableLinesAreTheFilesOwn()
 {
     QFETCH(QByteArray, cells);
     QFETCH(bool, redLines);
-    const auto doc = readRtf(rtf("\\trowd" + cells + "\\pard\\intbl\\cell\\cell\\row"
-                                 "\\trowd" + cells + "\\pard\\intbl\\cell\\cell\\row"));
+    const auto doc = readRtf(rtf("\\trowd" + cells +
+                                 "\\pard\\intbl\\cell\\cell\\row"
+                                 "\\trowd" +
+                                 cells + "\\pard\\intbl\\cell\\cell\\row"));
     const auto [red, other] = drawnPixels(*doc);
     QCOMPARE(other, 0);
     QCOMPARE(red > 0, redLines);
@@ -404,8 +409,8 @@ void tst_rtf_structure::mergedCellsShareOneGrid()
     QCOMPARE(table->columns(), 5);
     for (const QTextLength& width : table->format().columnWidthConstraints())
         QCOMPARE(width.rawValue(), 1701 / 15.0);
-    QCOMPARE(table->cellAt(0, 0).rowSpan(), 3);            // \clvmgf, \clvmrg, \clvmrg
-    QCOMPARE(table->cellAt(0, 2).columnSpan(), 3);         // "Horizontal merged cells"
+    QCOMPARE(table->cellAt(0, 0).rowSpan(), 3);    // \clvmgf, \clvmrg, \clvmrg
+    QCOMPARE(table->cellAt(0, 2).columnSpan(), 3); // "Horizontal merged cells"
     QCOMPARE(cellText(table->cellAt(0, 2)), QStringLiteral("Horizontal merged cells"));
     QCOMPARE(table->cellAt(2, 2).columnSpan(), 3);
     QCOMPARE(table->cellAt(2, 2).rowSpan(), 3);

@@ -33,8 +33,7 @@
 // The main window as a user meets it: menus, toolbar, routing, document buttons, window commands,
 // and the Options and About dialogs.
 // A control of a window, found by the name the window gives it.
-template <typename T>
-T* control(QWidget* window, const char* name)
+template <typename T> T* control(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -50,8 +49,7 @@ class tst_MainWindow : public QObject
     frmMain* m_main = nullptr;
 
     ScriptedUiServices& ui() { return fixture.ui(); }
-    template <typename T>
-    void whenModal(std::function<void(T*)> action)
+    template <typename T> void whenModal(std::function<void(T*)> action)
     {
         fixture.whenModal<T>(this, std::move(action));
     }
@@ -153,16 +151,50 @@ private slots:
     void toolbarButtonsInOrder()
     {
         // key|tooltip, "-" for separators, in the order of the toolbar.
-        const QStringList expected{
-            "New|New Nubo-Word Document", "Open|Open Existing Nubo-Word Document",
-            "Save|Save Current Nubo-Word Document", "-", "Print|Print Current Nubo-Word Document", "-", "Cut|Cut",
-            "Copy|Copy", "Paste|Paste", "-", "Bold|Bold", "Italic|Italic", "Underline|Underline",
-            "Align Left|Align Left", "Center|Center", "Align Right|Align Right", "Font Colour|Font Colour",
-            "Font|Font Face", "pageformat|Set Margins", "bullet|Bullets", "indent|Increase Bullet Indent",
-            "removeindent|Decrease Bullet Indent", "-", "undo|Undo", "-", "Calculator|Nubo-Calculator", "-",
-            "dialler|Nubo-Dialler", "-", "NuboZip|Nubo Zip - Zip and UnZip Files", "-", "btnwinfo|Nubo-Network Info",
-            "-", "ftpclient|Nubo-FTP Client", "-", "nuboimage|Nubo-Image Viewer", "-", "addressbook|Nubo-Address Book",
-            "-", "wwwbrowser|Web Browser", "-", "tools|Tools", "-", "helpme|Help"};
+        const QStringList expected{"New|New Nubo-Word Document",
+                                   "Open|Open Existing Nubo-Word Document",
+                                   "Save|Save Current Nubo-Word Document",
+                                   "-",
+                                   "Print|Print Current Nubo-Word Document",
+                                   "-",
+                                   "Cut|Cut",
+                                   "Copy|Copy",
+                                   "Paste|Paste",
+                                   "-",
+                                   "Bold|Bold",
+                                   "Italic|Italic",
+                                   "Underline|Underline",
+                                   "Align Left|Align Left",
+                                   "Center|Center",
+                                   "Align Right|Align Right",
+                                   "Font Colour|Font Colour",
+                                   "Font|Font Face",
+                                   "pageformat|Set Margins",
+                                   "bullet|Bullets",
+                                   "indent|Increase Bullet Indent",
+                                   "removeindent|Decrease Bullet Indent",
+                                   "-",
+                                   "undo|Undo",
+                                   "-",
+                                   "Calculator|Nubo-Calculator",
+                                   "-",
+                                   "dialler|Nubo-Dialler",
+                                   "-",
+                                   "NuboZip|Nubo Zip - Zip and UnZip Files",
+                                   "-",
+                                   "btnwinfo|Nubo-Network Info",
+                                   "-",
+                                   "ftpclient|Nubo-FTP Client",
+                                   "-",
+                                   "nuboimage|Nubo-Image Viewer",
+                                   "-",
+                                   "addressbook|Nubo-Address Book",
+                                   "-",
+                                   "wwwbrowser|Web Browser",
+                                   "-",
+                                   "tools|Tools",
+                                   "-",
+                                   "helpme|Help"};
         QStringList actual;
         for (QAction* a : m_main->toolBar()->actions())
             actual << (a->isSeparator() ? QStringLiteral("-") : a->property("key").toString() + u'|' + a->toolTip());
@@ -183,15 +215,16 @@ private slots:
         };
         QCOMPARE(entries("Print"), (QStringList{"Selection=prtselection", "All Document=prtalldocument"}));
         QCOMPARE(entries("NuboZip"), (QStringList{"Zip Files=zipfiles", "UnZip Files=unzipfiles"}));
-        QCOMPARE(entries("btnwinfo"), (QStringList{"This Computer Name=bmcname", "Computers on Network=bmcnwork", "-",
-                                                   "Restore Points=restpnts",
-                                                   "Edit Windows StartUp Options=winstartup"}));
+        QCOMPARE(entries("btnwinfo"),
+                 (QStringList{"This Computer Name=bmcname", "Computers on Network=bmcnwork", "-",
+                              "Restore Points=restpnts", "Edit Windows StartUp Options=winstartup"}));
         const QStringList tools = entries("tools");
         QCOMPARE(tools.first(), QStringLiteral("Program Options=dprogopts"));
         QVERIFY(tools.contains(QStringLiteral("Iinternet Options (IE)=intopts")));
         QCOMPARE(tools.at(tools.size() - 2), QStringLiteral("Check for Updates=chkUpDt"));
         QCOMPARE(tools.last(), QStringLiteral("-"));
-        auto* printButton = qobject_cast<QToolButton*>(m_main->toolBar()->widgetForAction(m_main->buttonByKey("Print")));
+        auto* printButton =
+            qobject_cast<QToolButton*>(m_main->toolBar()->widgetForAction(m_main->buttonByKey("Print")));
         QCOMPARE(printButton->popupMode(), QToolButton::MenuButtonPopup);
     }
 
@@ -239,8 +272,8 @@ private slots:
 
     void commandsNotBuiltStayDisabled()
     {
-        for (const char* key : {"Calculator", "dialler", "ftpclient", "nuboimage", "addressbook", "wwwbrowser",
-                                "helpme"})
+        for (const char* key :
+             {"Calculator", "dialler", "ftpclient", "nuboimage", "addressbook", "wwwbrowser", "helpme"})
             QVERIFY2(!m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
         for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools", "Bold", "Cut"})
             QVERIFY2(m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
@@ -274,8 +307,8 @@ private slots:
 
     void closingTheLastDocumentHidesDocumentCommands()
     {
-        const auto docMenus = {"mnuEdit", "mnuFileClose", "mnusaveonly", "mnuFileBar0", "mnuFileSave", "mnuFileSaveAs",
-                               "mnuFileBar1", "mnuFilePageSetup", "mnuFilePrint"};
+        const auto docMenus = {"mnuEdit",       "mnuFileClose", "mnusaveonly",      "mnuFileBar0", "mnuFileSave",
+                               "mnuFileSaveAs", "mnuFileBar1",  "mnuFilePageSetup", "mnuFilePrint"};
         for (int i = 1; i <= 24; ++i)
             QVERIFY(m_main->button(i)->isVisible());
         m_main->runCommand(QStringLiteral("mnuFileClose"));
@@ -481,7 +514,8 @@ private slots:
         whenModal<frmOptions>([](frmOptions* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
             QVERIFY(control<QCheckBox>(dialog, "chkSplashTime")->isChecked());
-            QCOMPARE(control<QCheckBox>(dialog, "chkSplashTime")->text(), QStringLiteral("Show Splash Screen at Start Up"));
+            QCOMPARE(control<QCheckBox>(dialog, "chkSplashTime")->text(),
+                     QStringLiteral("Show Splash Screen at Start Up"));
             control<QCheckBox>(dialog, "chkSplashTime")->setChecked(false);
             control<QPushButton>(dialog, "cmdOK")->click();
         });
@@ -513,7 +547,8 @@ private slots:
         whenModal<frmAbout>([](frmAbout* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("About Velmora"));
             QCOMPARE(control<QLabel>(dialog, "lblVersion")->text(), QStringLiteral("Version 2.0.1"));
-            QCOMPARE(control<QLabel>(dialog, "lblDescription")->text(), QStringLiteral("A Combination of Useful Tools in One Application."));
+            QCOMPARE(control<QLabel>(dialog, "lblDescription")->text(),
+                     QStringLiteral("A Combination of Useful Tools in One Application."));
             QVERIFY(control<QLabel>(dialog, "lblDescription")->isHidden());
             QCOMPARE(control<QPushButton>(dialog, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
             saveScreenshot(dialog, QStringLiteral("about"));

@@ -40,12 +40,30 @@ QString toString(ScriptedUiServices::Kind kind)
     return {};
 }
 
-void ScriptedUiServices::answerMessage(Answer answer) { m_answers.push_back({K::Message, answer}); }
-void ScriptedUiServices::answerInput(std::optional<QString> text) { m_answers.push_back({K::Input, text}); }
-void ScriptedUiServices::answerFile(std::optional<QString> path) { m_answers.push_back({K::OpenFile, path}); }
-void ScriptedUiServices::answerFiles(std::optional<QStringList> paths) { m_answers.push_back({K::OpenFiles, paths}); }
-void ScriptedUiServices::answerFolder(std::optional<QString> path) { m_answers.push_back({K::Folder, path}); }
-void ScriptedUiServices::answerFont(std::optional<QFont> font) { m_answers.push_back({K::Font, FontAnswer{font}}); }
+void ScriptedUiServices::answerMessage(Answer answer)
+{
+    m_answers.push_back({K::Message, answer});
+}
+void ScriptedUiServices::answerInput(std::optional<QString> text)
+{
+    m_answers.push_back({K::Input, text});
+}
+void ScriptedUiServices::answerFile(std::optional<QString> path)
+{
+    m_answers.push_back({K::OpenFile, path});
+}
+void ScriptedUiServices::answerFiles(std::optional<QStringList> paths)
+{
+    m_answers.push_back({K::OpenFiles, paths});
+}
+void ScriptedUiServices::answerFolder(std::optional<QString> path)
+{
+    m_answers.push_back({K::Folder, path});
+}
+void ScriptedUiServices::answerFont(std::optional<QFont> font)
+{
+    m_answers.push_back({K::Font, FontAnswer{font}});
+}
 
 void ScriptedUiServices::answerFont(const QFont& font, const std::optional<QColor>& colour)
 {
@@ -56,7 +74,10 @@ void ScriptedUiServices::answerFontAsShown()
 {
     m_answers.push_back({K::Font, FontAnswer{QFont(), true, std::nullopt, true}});
 }
-void ScriptedUiServices::answerColor(std::optional<QColor> color) { m_answers.push_back({K::Color, color}); }
+void ScriptedUiServices::answerColor(std::optional<QColor> color)
+{
+    m_answers.push_back({K::Color, color});
+}
 
 void ScriptedUiServices::answerPrint(bool accepted, std::function<void(QPrinter&, PrintRequest&)> configure)
 {
@@ -89,9 +110,9 @@ const ScriptedUiServices::AnswerValue* ScriptedUiServices::take(Kind kind, const
     m_calls.append(call);
     if (m_answers.empty() || !sameKind(m_answers.front().kind, kind)) {
         m_unexpected.append(toString(kind) + QStringLiteral(" \"") + call.title + QStringLiteral("\": ") + call.text +
-                            (m_answers.empty() ? QStringLiteral(" (nothing scripted)")
-                                               : QStringLiteral(" (scripted: ") + toString(m_answers.front().kind) +
-                                                     u')'));
+                            (m_answers.empty()
+                                 ? QStringLiteral(" (nothing scripted)")
+                                 : QStringLiteral(" (scripted: ") + toString(m_answers.front().kind) + u')'));
         return nullptr;
     }
     m_current = std::move(m_answers.front());
@@ -126,7 +147,8 @@ std::optional<QString> ScriptedUiServices::passwordBox(QWidget*, const QString& 
 
 std::optional<QString> ScriptedUiServices::openFile(QWidget*, const FileRequest& request)
 {
-    const AnswerValue* answer = take(K::OpenFile, {K::OpenFile, request.title, {}, Icon::None, Buttons::Ok, request, {}});
+    const AnswerValue* answer =
+        take(K::OpenFile, {K::OpenFile, request.title, {}, Icon::None, Buttons::Ok, request, {}});
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
@@ -139,7 +161,8 @@ std::optional<QStringList> ScriptedUiServices::openFiles(QWidget*, const FileReq
 
 std::optional<QString> ScriptedUiServices::saveFile(QWidget*, const FileRequest& request)
 {
-    const AnswerValue* answer = take(K::SaveFile, {K::SaveFile, request.title, {}, Icon::None, Buttons::Ok, request, {}});
+    const AnswerValue* answer =
+        take(K::SaveFile, {K::SaveFile, request.title, {}, Icon::None, Buttons::Ok, request, {}});
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
@@ -152,7 +175,7 @@ std::optional<QString> ScriptedUiServices::browseForFolder(QWidget*, const QStri
 }
 
 std::optional<UiServices::FontChoice> ScriptedUiServices::chooseFont(QWidget*, const FontChoice& initial,
-                                                                      const QString& title)
+                                                                     const QString& title)
 {
     Call call{K::Font, title, initial.font.family(), Icon::None, Buttons::Ok, {}, {}};
     call.font = initial;

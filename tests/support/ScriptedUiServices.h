@@ -27,7 +27,7 @@ public:
         Buttons buttons = Buttons::Ok;
         FileRequest file;
         PrintRequest print;
-        bool masked = false; // an input box that hides what is typed
+        bool masked = false;  // an input box that hides what is typed
         FontChoice font = {}; // what a font dialog opened on
     };
 
@@ -66,8 +66,7 @@ public:
     bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;
 
 protected:
-    Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-                       const QString& title) override;
+    Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override;
 
 private:
     struct PrintAnswer

@@ -13,8 +13,8 @@ namespace {
 // document always gets the same names.
 QString resourceName(const QByteArray& bytes)
 {
-    return QStringLiteral("velmora-image:")
-           + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    return QStringLiteral("velmora-image:") +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -35,8 +35,7 @@ QTextImageFormat DocumentImages::add(QTextDocument& document, const QImage& imag
     return f;
 }
 
-bool DocumentImages::insertEncoded(QTextCursor& cursor, const QByteArray& bytes, const QString& format,
-                                   QSizeF size)
+bool DocumentImages::insertEncoded(QTextCursor& cursor, const QByteArray& bytes, const QString& format, QSizeF size)
 {
     const QString kind = format.toLower() == u"jpg" ? QStringLiteral("jpeg") : format.toLower();
     if (kind != u"png" && kind != u"jpeg")

@@ -20,9 +20,9 @@ public:
     enum Property {
         OriginalData = QTextFormat::UserProperty + 0x5200, // QByteArray: the encoded bytes
         OriginalFormat,                                    // QString: "png", "jpeg", "wmf" or "emf"
-        OriginalWidth,  // int: \picw as the file gave it (metafiles: 0.01 mm)
-        OriginalHeight, // int: \pich as the file gave it
-        MetafileMode    // int: the N of \wmetafileN
+        OriginalWidth,                                     // int: \picw as the file gave it (metafiles: 0.01 mm)
+        OriginalHeight,                                    // int: \pich as the file gave it
+        MetafileMode                                       // int: the N of \wmetafileN
     };
 
     // Registers `image` (what is drawn) with `bytes` in `format` and returns the format to insert.
@@ -32,8 +32,7 @@ public:
 
     // Inserts an encoded PNG or JPEG at the cursor (replacing its selection). False, and nothing
     // inserted, when the bytes are not a picture of that format.
-    static bool insertEncoded(QTextCursor& cursor, const QByteArray& bytes, const QString& format,
-                              QSizeF size = {});
+    static bool insertEncoded(QTextCursor& cursor, const QByteArray& bytes, const QString& format, QSizeF size = {});
 
     // Inserts a picture, stored as PNG. False for a null image.
     static bool insertImage(QTextCursor& cursor, const QImage& image, QSizeF size = {});

@@ -14,8 +14,8 @@ constexpr int MaxListItems = 2000;
 
 bool isBullet(QTextListFormat::Style style)
 {
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-           || style == QTextListFormat::ListSquare;
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
 }
 
 } // namespace
@@ -126,10 +126,9 @@ void RtfDocumentBuilder::addToList(const ListItem& list)
         // The list goes on in a new part that the writer joins to this one.
         QTextListFormat part = list.format;
         const QTextListFormat previous = current->format();
-        part.setProperty(RtfFormatProperty::ListGroup,
-                         previous.hasProperty(RtfFormatProperty::ListGroup)
-                             ? previous.intProperty(RtfFormatProperty::ListGroup)
-                             : current->objectIndex());
+        part.setProperty(RtfFormatProperty::ListGroup, previous.hasProperty(RtfFormatProperty::ListGroup)
+                                                           ? previous.intProperty(RtfFormatProperty::ListGroup)
+                                                           : current->objectIndex());
         const int first = previous.hasProperty(RtfFormatProperty::ListFirstNumber)
                               ? previous.intProperty(RtfFormatProperty::ListFirstNumber)
                               : 1;

@@ -109,15 +109,15 @@ private:
     QTextTable* m_table = nullptr;
     int m_row = 0;
     bool m_cellReady = false;
-    bool m_rowPending = false;  // \row seen: the next cell starts a new row
-    bool m_rowOpen = false;     // the current row has not ended with \row
+    bool m_rowPending = false; // \row seen: the next cell starts a new row
+    bool m_rowOpen = false;    // the current row has not ended with \row
     RowDefinition m_rowDefinition;
     RowDefinition m_currentRow; // the definition the row being filled started with
     QList<int> m_grid;          // right edges of the table's columns, twips
     int m_gridLeft = 0;
-    QList<int> m_cellStart;     // per cell of the current row: its first grid column
-    QList<int> m_cellEnd;       // and its last
-    int m_cellIndex = 0;        // the cell being filled
+    QList<int> m_cellStart; // per cell of the current row: its first grid column
+    QList<int> m_cellEnd;   // and its last
+    int m_cellIndex = 0;    // the cell being filled
     std::vector<CellArea> m_areas;
     QList<int> m_previousRowAreas; // per grid column: the area holding it in the previous row, or -1
 

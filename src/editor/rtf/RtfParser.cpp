@@ -15,8 +15,8 @@ constexpr int WingdingsCodePage = -2;
 // Text that would change the document's structure if inserted as is.
 bool isStructural(char16_t c)
 {
-    return (c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1
-           || c == QChar::ParagraphSeparator;
+    return (c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 ||
+           c == QChar::ParagraphSeparator;
 }
 
 RtfSymbolFonts::Kind symbolKind(int codePage)
@@ -45,8 +45,12 @@ void RtfParser::run()
             flushBytes();
             m_builder.finish(blockFormat(), listItem(), m_isInsert);
             return;
-        case RtfTokenizer::Type::GroupOpen: openGroup(); break;
-        case RtfTokenizer::Type::GroupClose: closeGroup(); break;
+        case RtfTokenizer::Type::GroupOpen:
+            openGroup();
+            break;
+        case RtfTokenizer::Type::GroupClose:
+            closeGroup();
+            break;
         case RtfTokenizer::Type::ControlWord:
             if (m_ignoredDepth == 0)
                 handleControlWord(t);
@@ -109,10 +113,10 @@ void RtfParser::closeGroup()
     }
     const RtfCharProps& now = state().chars;
     const RtfCharProps& was = closing.chars;
-    if (was.font != now.font || was.hidden != now.hidden || was.link != now.link || was.halfPoints != now.halfPoints
-        || was.bold != now.bold || was.italic != now.italic || was.underline != now.underline
-        || was.strike != now.strike || was.foreground != now.foreground || was.background != now.background
-        || was.vertical != now.vertical || was.caps != now.caps)
+    if (was.font != now.font || was.hidden != now.hidden || was.link != now.link || was.halfPoints != now.halfPoints ||
+        was.bold != now.bold || was.italic != now.italic || was.underline != now.underline ||
+        was.strike != now.strike || was.foreground != now.foreground || was.background != now.background ||
+        was.vertical != now.vertical || was.caps != now.caps)
         markFormatChanged();
 }
 
@@ -147,7 +151,8 @@ void RtfParser::closeDestination(const RtfState& closing)
             m_inList = false;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -213,7 +218,8 @@ void RtfParser::handleText(QByteArrayView bytes)
         if (m_shapePropertyName.size() < 64)
             m_shapePropertyName += QString::fromLatin1(bytes).trimmed();
         return;
-    default: return;
+    default:
+        return;
     }
     const int cp = codePage();
     if (!m_bytes.isEmpty() && cp != m_bytesCodePage)
@@ -307,11 +313,24 @@ void RtfParser::handleControlSymbol(char symbol)
         handleText(QByteArrayView(c, 1));
         break;
     }
-    case '~': flushBytes(); emitText(u"\u00A0"); break;
-    case '_': flushBytes(); emitText(u"\u2011"); break;
-    case '-': flushBytes(); emitText(u"\u00AD"); break;
-    case '\t': flushBytes(); emitText(u"\t"); break;
-    default: break; // \: \| and others carry nothing we show
+    case '~':
+        flushBytes();
+        emitText(u"\u00A0");
+        break;
+    case '_':
+        flushBytes();
+        emitText(u"\u2011");
+        break;
+    case '-':
+        flushBytes();
+        emitText(u"\u00AD");
+        break;
+    case '\t':
+        flushBytes();
+        emitText(u"\t");
+        break;
+    default:
+        break; // \: \| and others carry nothing we show
     }
 }
 
@@ -334,10 +353,18 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         return;
     }
     switch (d) {
-    case RtfDestination::FontTable: fontTableWord(w, t.param); break;
-    case RtfDestination::ColorTable: colorTableWord(w, t.param); break;
-    case RtfDestination::StyleSheet: styleSheetWord(w, t); break;
-    case RtfDestination::ListTable: listTableWord(w, t.param); break;
+    case RtfDestination::FontTable:
+        fontTableWord(w, t.param);
+        break;
+    case RtfDestination::ColorTable:
+        colorTableWord(w, t.param);
+        break;
+    case RtfDestination::StyleSheet:
+        styleSheetWord(w, t);
+        break;
+    case RtfDestination::ListTable:
+        listTableWord(w, t.param);
+        break;
     case RtfDestination::ListLevelText:
         if (w == RtfWord::U && !m_listBuilding.levels.empty()) {
             m_listBuilding.levels.back().text.append(QChar(char16_t(t.param)));
@@ -350,11 +377,18 @@ void RtfParser::handleControlWord(const RtfTokenizer::Token& t)
         else if (w == RtfWord::Ls && m_listOverrides.size() < 4096)
             m_listOverrides[std::clamp(t.param, 0, 0x7FFF)] = m_overrideListId;
         break;
-    case RtfDestination::Picture: pictureWord(w, t.param); break;
-    case RtfDestination::Pn: pnWord(w, t.param); break;
+    case RtfDestination::Picture:
+        pictureWord(w, t.param);
+        break;
+    case RtfDestination::Pn:
+        pnWord(w, t.param);
+        break;
     case RtfDestination::Body:
-    case RtfDestination::FieldInstruction: bodyWord(w, t, d); break;
-    default: break;
+    case RtfDestination::FieldInstruction:
+        bodyWord(w, t, d);
+        break;
+    default:
+        break;
     }
 }
 
@@ -371,9 +405,14 @@ void RtfParser::finishFontEntry()
     f.name = QString(f.name + m_codePages.decode(f.rawName, cp)).trimmed();
     f.rawName.clear();
     switch (RtfSymbolFonts::kindOf(f.name)) {
-    case RtfSymbolFonts::Kind::Symbol: f.codePage = SymbolCodePage; break;
-    case RtfSymbolFonts::Kind::Wingdings: f.codePage = WingdingsCodePage; break;
-    case RtfSymbolFonts::Kind::None: break;
+    case RtfSymbolFonts::Kind::Symbol:
+        f.codePage = SymbolCodePage;
+        break;
+    case RtfSymbolFonts::Kind::Wingdings:
+        f.codePage = WingdingsCodePage;
+        break;
+    case RtfSymbolFonts::Kind::None:
+        break;
     }
     m_currentFont = -1;
     markFormatChanged();
@@ -386,15 +425,15 @@ void RtfParser::finishPicture()
     RtfPicture picture = std::move(*m_picture);
     m_picture.reset();
     const RtfDestination d = state().destination;
-    if (picture.data.isEmpty() || (d != RtfDestination::Body && d != RtfDestination::ShapePicture)
-        || state().chars.hidden)
+    if (picture.data.isEmpty() || (d != RtfDestination::Body && d != RtfDestination::ShapePicture) ||
+        state().chars.hidden)
         return;
     if (d == RtfDestination::ShapePicture)
         m_shapeHasPicture = true;
     const QImage image = picture.toImage();
     const QSizeF size = picture.displaySize(image);
-    if (picture.kind == RtfPicture::Kind::Dib || picture.kind == RtfPicture::Kind::Wbitmap
-        || picture.kind == RtfPicture::Kind::Unknown) {
+    if (picture.kind == RtfPicture::Kind::Dib || picture.kind == RtfPicture::Kind::Wbitmap ||
+        picture.kind == RtfPicture::Kind::Unknown) {
         // Stored as PNG: what we write back is what we show.
         picture.kind = RtfPicture::Kind::Png;
         picture.data = DocumentImages::encodePng(image);

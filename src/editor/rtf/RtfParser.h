@@ -58,7 +58,7 @@ private:
     struct ListLevel
     {
         int numberFormat = 0; // \levelnfc
-        QString text; // \leveltext, for telling bullet shapes apart
+        QString text;         // \leveltext, for telling bullet shapes apart
     };
     struct ListDefinition
     {
@@ -170,14 +170,14 @@ private:
     Style* m_currentStyle = nullptr;
     int m_currentStyleNumber = 0;
 
-    std::map<int, ListDefinition> m_lists;   // by \listid
-    std::map<int, int> m_listOverrides;      // \ls -> \listid
+    std::map<int, ListDefinition> m_lists; // by \listid
+    std::map<int, int> m_listOverrides;    // \ls -> \listid
     ListDefinition m_listBuilding;
     int m_listBuildingId = 0;
     bool m_inList = false;
     std::size_t m_listDepth = 0; // stack size at \list
-    int m_overrideListId = 0; // \listid of the \listoverride being read
-    int m_pnStyle = 0; // legacy numbering being read in a \pn group
+    int m_overrideListId = 0;    // \listid of the \listoverride being read
+    int m_pnStyle = 0;           // legacy numbering being read in a \pn group
     int m_pnLevel = 0;
     int m_lastPnKey = 0;
     int m_lastPnStyle = 0;

@@ -11,11 +11,16 @@ constexpr int DefaultBorderTwips = 10;
 QTextListFormat::Style styleForNumberFormat(int nfc, const QString& levelText)
 {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
     case 23:
     case 255: {
         // The bullet's character tells its shape: Word uses "o" for circles and Wingdings' square.
@@ -26,7 +31,8 @@ QTextListFormat::Style styleForNumberFormat(int nfc, const QString& levelText)
             return QTextListFormat::ListSquare;
         return QTextListFormat::ListDisc;
     }
-    default: return QTextListFormat::ListDecimal;
+    default:
+        return QTextListFormat::ListDecimal;
     }
 }
 
@@ -190,8 +196,8 @@ QTextCharFormat RtfParser::charFormat()
     // Symbol fonts' characters are read as the Unicode characters they show, in the body font.
     if (font == m_fonts.end() || symbolFontOf(font->second) != RtfSymbolFonts::Kind::None)
         font = m_fonts.find(m_defaultFont);
-    if (font != m_fonts.end() && !font->second.name.isEmpty()
-        && symbolFontOf(font->second) == RtfSymbolFonts::Kind::None) {
+    if (font != m_fonts.end() && !font->second.name.isEmpty() &&
+        symbolFontOf(font->second) == RtfSymbolFonts::Kind::None) {
         f.setFontFamilies(QStringList{font->second.name});
     }
     f.setFontPointSize(c.halfPoints / 2.0);
@@ -204,13 +210,26 @@ QTextCharFormat RtfParser::charFormat()
     if (c.caps)
         f.setFontCapitalization(QFont::AllUppercase);
     switch (c.underline) {
-    case RtfCharProps::NoUnderline: break;
-    case RtfCharProps::Dotted: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
-    case RtfCharProps::Dash: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
-    case RtfCharProps::DashDot: f.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
-    case RtfCharProps::DashDotDot: f.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
-    case RtfCharProps::Wave: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
-    default: f.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
+    case RtfCharProps::NoUnderline:
+        break;
+    case RtfCharProps::Dotted:
+        f.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case RtfCharProps::Dash:
+        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case RtfCharProps::DashDot:
+        f.setUnderlineStyle(QTextCharFormat::DashDotLine);
+        break;
+    case RtfCharProps::DashDotDot:
+        f.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
+        break;
+    case RtfCharProps::Wave:
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
+    default:
+        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        break;
     }
     if (c.vertical == RtfCharProps::Super)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -268,10 +287,17 @@ QTextBlockFormat RtfParser::blockFormat() const
     const RtfParaProps& p = m_stack.back().para;
     QTextBlockFormat f;
     switch (p.align) {
-    case RtfParaProps::Left: break;
-    case RtfParaProps::Right: f.setAlignment(Qt::AlignRight); break;
-    case RtfParaProps::Center: f.setAlignment(Qt::AlignHCenter); break;
-    case RtfParaProps::Justify: f.setAlignment(Qt::AlignJustify); break;
+    case RtfParaProps::Left:
+        break;
+    case RtfParaProps::Right:
+        f.setAlignment(Qt::AlignRight);
+        break;
+    case RtfParaProps::Center:
+        f.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfParaProps::Justify:
+        f.setAlignment(Qt::AlignJustify);
+        break;
     }
     const bool isListItem = p.listOverride > 0 || p.pnStyle != 0;
     if (isListItem) {

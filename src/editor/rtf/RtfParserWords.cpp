@@ -38,8 +38,8 @@ struct SymbolField
 std::optional<SymbolField> symbolField(const QString& instruction)
 {
     static const QRegularExpression head(QStringLiteral(R"(^\s*SYMBOL\s+(0x[0-9a-f]+|\d+)(.*)$)"),
-                                         QRegularExpression::CaseInsensitiveOption
-                                             | QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const auto m = head.match(instruction);
     if (!m.hasMatch())
         return std::nullopt;
@@ -164,7 +164,8 @@ bool RtfParser::beginDestination(RtfWord w)
     case RtfWord::Shprslt:
     case RtfWord::Sp:
     case RtfWord::Sn:
-    case RtfWord::Sv: return beginShapeDestination(w);
+    case RtfWord::Sv:
+        return beginShapeDestination(w);
     case RtfWord::Object:
         if (s.destination != RtfDestination::Body)
             return false;
@@ -220,7 +221,8 @@ bool RtfParser::beginDestination(RtfWord w)
     case RtfWord::Pntxta:
         s.destination = RtfDestination::Skip;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -268,7 +270,8 @@ bool RtfParser::beginShapeDestination(RtfWord w)
             return false;
         s.destination = m_shapePropertyName == u"pib" ? RtfDestination::ShapePicture : RtfDestination::Skip;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -298,7 +301,8 @@ void RtfParser::fontTableWord(RtfWord w, int param)
         if (m_currentFont >= 0 && !RtfCodePage::codecName(param).isEmpty())
             m_fonts[m_currentFont].codePage = param;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -306,10 +310,18 @@ void RtfParser::colorTableWord(RtfWord w, int param)
 {
     m_colorEntryHasValue = true;
     switch (w) {
-    case RtfWord::Red: m_colorEntry.setRed(std::clamp(param, 0, 255)); break;
-    case RtfWord::Green: m_colorEntry.setGreen(std::clamp(param, 0, 255)); break;
-    case RtfWord::Blue: m_colorEntry.setBlue(std::clamp(param, 0, 255)); break;
-    default: m_colorEntryHasValue = false; break;
+    case RtfWord::Red:
+        m_colorEntry.setRed(std::clamp(param, 0, 255));
+        break;
+    case RtfWord::Green:
+        m_colorEntry.setGreen(std::clamp(param, 0, 255));
+        break;
+    case RtfWord::Blue:
+        m_colorEntry.setBlue(std::clamp(param, 0, 255));
+        break;
+    default:
+        m_colorEntryHasValue = false;
+        break;
     }
 }
 
@@ -352,7 +364,8 @@ void RtfParser::listTableWord(RtfWord w, int param)
         if (m_inList)
             m_listBuildingId = param;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -362,25 +375,54 @@ void RtfParser::pictureWord(RtfWord w, int param)
         return;
     RtfPicture& p = *m_picture;
     switch (w) {
-    case RtfWord::Pngblip: p.kind = RtfPicture::Kind::Png; break;
-    case RtfWord::Jpegblip: p.kind = RtfPicture::Kind::Jpeg; break;
-    case RtfWord::Dibitmap: p.kind = RtfPicture::Kind::Dib; break;
-    case RtfWord::Wbitmap: p.kind = RtfPicture::Kind::Wbitmap; break;
+    case RtfWord::Pngblip:
+        p.kind = RtfPicture::Kind::Png;
+        break;
+    case RtfWord::Jpegblip:
+        p.kind = RtfPicture::Kind::Jpeg;
+        break;
+    case RtfWord::Dibitmap:
+        p.kind = RtfPicture::Kind::Dib;
+        break;
+    case RtfWord::Wbitmap:
+        p.kind = RtfPicture::Kind::Wbitmap;
+        break;
     case RtfWord::Wmetafile:
         p.kind = RtfPicture::Kind::Wmf;
         p.metafileMode = param;
         break;
-    case RtfWord::Emfblip: p.kind = RtfPicture::Kind::Emf; break;
-    case RtfWord::Macpict: p.kind = RtfPicture::Kind::Mac; break;
-    case RtfWord::Picw: p.picw = param; break;
-    case RtfWord::Pich: p.pich = param; break;
-    case RtfWord::Picwgoal: p.picwgoal = clampTwips(param); break;
-    case RtfWord::Pichgoal: p.pichgoal = clampTwips(param); break;
-    case RtfWord::Picscalex: p.scalex = param; break;
-    case RtfWord::Picscaley: p.scaley = param; break;
-    case RtfWord::Wbmbitspixel: p.bitsPerPixel = std::clamp(param, 0, 64); break;
-    case RtfWord::Wbmwidthbytes: p.widthBytes = std::max(param, 0); break;
-    default: break;
+    case RtfWord::Emfblip:
+        p.kind = RtfPicture::Kind::Emf;
+        break;
+    case RtfWord::Macpict:
+        p.kind = RtfPicture::Kind::Mac;
+        break;
+    case RtfWord::Picw:
+        p.picw = param;
+        break;
+    case RtfWord::Pich:
+        p.pich = param;
+        break;
+    case RtfWord::Picwgoal:
+        p.picwgoal = clampTwips(param);
+        break;
+    case RtfWord::Pichgoal:
+        p.pichgoal = clampTwips(param);
+        break;
+    case RtfWord::Picscalex:
+        p.scalex = param;
+        break;
+    case RtfWord::Picscaley:
+        p.scaley = param;
+        break;
+    case RtfWord::Wbmbitspixel:
+        p.bitsPerPixel = std::clamp(param, 0, 64);
+        break;
+    case RtfWord::Wbmwidthbytes:
+        p.widthBytes = std::max(param, 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -413,8 +455,11 @@ void RtfParser::pnWord(RtfWord w, int param)
                         : w == RtfWord::Pnucrm  ? QTextListFormat::ListUpperRoman
                                                 : QTextListFormat::ListLowerRoman;
         break;
-    case RtfWord::Pnlvlcont: m_pnStyle = PnContinuation; break;
-    default: break;
+    case RtfWord::Pnlvlcont:
+        m_pnStyle = PnContinuation;
+        break;
+    default:
+        break;
     }
 }
 
@@ -432,24 +477,39 @@ void RtfParser::bodyWord(RtfWord w, const RtfTokenizer::Token& t, RtfDestination
                 m_builder.pageBreak();
         }
         return;
-    case RtfWord::U: unicodeCharacter(t.param); return;
-    case RtfWord::Uc: state().unicodeSkip = std::clamp(t.param, 0, MaxUnicodeSkip); return;
-    case RtfWord::Ansi: m_documentCodePage = 1252; return;
-    case RtfWord::Mac: m_documentCodePage = 10000; return;
-    case RtfWord::Pc: m_documentCodePage = 437; return;
-    case RtfWord::Pca: m_documentCodePage = 850; return;
+    case RtfWord::U:
+        unicodeCharacter(t.param);
+        return;
+    case RtfWord::Uc:
+        state().unicodeSkip = std::clamp(t.param, 0, MaxUnicodeSkip);
+        return;
+    case RtfWord::Ansi:
+        m_documentCodePage = 1252;
+        return;
+    case RtfWord::Mac:
+        m_documentCodePage = 10000;
+        return;
+    case RtfWord::Pc:
+        m_documentCodePage = 437;
+        return;
+    case RtfWord::Pca:
+        m_documentCodePage = 850;
+        return;
     case RtfWord::Ansicpg:
         flushBytes();
         if (!RtfCodePage::codecName(t.param).isEmpty())
             m_documentCodePage = t.param;
         return;
-    case RtfWord::Deff: m_defaultFont = t.param; return;
+    case RtfWord::Deff:
+        m_defaultFont = t.param;
+        return;
     case RtfWord::S:
     case RtfWord::Cs:
         flushBytes();
         applyStyle(t.param, 0);
         return;
-    default: break;
+    default:
+        break;
     }
     if (characterWord(w))
         return;
@@ -470,23 +530,56 @@ bool RtfParser::characterWord(RtfWord w)
 {
     const char16_t* text = nullptr;
     switch (w) {
-    case RtfWord::Line: text = u"\u2028"; break;
-    case RtfWord::Tab: text = u"\t"; break;
-    case RtfWord::Emdash: text = u"\u2014"; break;
-    case RtfWord::Endash: text = u"\u2013"; break;
-    case RtfWord::Emspace: text = u"\u2003"; break;
-    case RtfWord::Enspace: text = u"\u2002"; break;
-    case RtfWord::Qmspace: text = u"\u2005"; break;
-    case RtfWord::Bullet: text = u"\u2022"; break;
-    case RtfWord::Lquote: text = u"\u2018"; break;
-    case RtfWord::Rquote: text = u"\u2019"; break;
-    case RtfWord::Ldblquote: text = u"\u201C"; break;
-    case RtfWord::Rdblquote: text = u"\u201D"; break;
-    case RtfWord::Zwj: text = u"\u200D"; break;
-    case RtfWord::Zwnj: text = u"\u200C"; break;
-    case RtfWord::Ltrmark: text = u"\u200E"; break;
-    case RtfWord::Rtlmark: text = u"\u200F"; break;
-    default: return false;
+    case RtfWord::Line:
+        text = u"\u2028";
+        break;
+    case RtfWord::Tab:
+        text = u"\t";
+        break;
+    case RtfWord::Emdash:
+        text = u"\u2014";
+        break;
+    case RtfWord::Endash:
+        text = u"\u2013";
+        break;
+    case RtfWord::Emspace:
+        text = u"\u2003";
+        break;
+    case RtfWord::Enspace:
+        text = u"\u2002";
+        break;
+    case RtfWord::Qmspace:
+        text = u"\u2005";
+        break;
+    case RtfWord::Bullet:
+        text = u"\u2022";
+        break;
+    case RtfWord::Lquote:
+        text = u"\u2018";
+        break;
+    case RtfWord::Rquote:
+        text = u"\u2019";
+        break;
+    case RtfWord::Ldblquote:
+        text = u"\u201C";
+        break;
+    case RtfWord::Rdblquote:
+        text = u"\u201D";
+        break;
+    case RtfWord::Zwj:
+        text = u"\u200D";
+        break;
+    case RtfWord::Zwnj:
+        text = u"\u200C";
+        break;
+    case RtfWord::Ltrmark:
+        text = u"\u200E";
+        break;
+    case RtfWord::Rtlmark:
+        text = u"\u200F";
+        break;
+    default:
+        return false;
     }
     flushBytes();
     emitText(text);
@@ -525,11 +618,21 @@ void RtfParser::tableWord(RtfWord w, QByteArrayView name, int param)
         if (outermost)
             m_row.left = clampTwips(param);
         break;
-    case RtfWord::Clmgf: m_row.cellMerge |= RtfDocumentBuilder::MergeFirst; break;
-    case RtfWord::Clmrg: m_row.cellMerge |= RtfDocumentBuilder::MergeNext; break;
-    case RtfWord::Clvmgf: m_row.cellMerge |= RtfDocumentBuilder::VerticalMergeFirst; break;
-    case RtfWord::Clvmrg: m_row.cellMerge |= RtfDocumentBuilder::VerticalMergeNext; break;
-    case RtfWord::Clcbpat: m_row.cellShading = std::max(param, 0); break;
+    case RtfWord::Clmgf:
+        m_row.cellMerge |= RtfDocumentBuilder::MergeFirst;
+        break;
+    case RtfWord::Clmrg:
+        m_row.cellMerge |= RtfDocumentBuilder::MergeNext;
+        break;
+    case RtfWord::Clvmgf:
+        m_row.cellMerge |= RtfDocumentBuilder::VerticalMergeFirst;
+        break;
+    case RtfWord::Clvmrg:
+        m_row.cellMerge |= RtfDocumentBuilder::VerticalMergeNext;
+        break;
+    case RtfWord::Clcbpat:
+        m_row.cellShading = std::max(param, 0);
+        break;
     case RtfWord::Cellx:
         if (outermost && m_row.cells.size() < 64) {
             m_row.cells.append({clampTwips(param), m_row.cellMerge, m_row.cellShading, m_row.cellBorders});
@@ -544,10 +647,18 @@ void RtfParser::tableWord(RtfWord w, QByteArrayView name, int param)
         applyPendingFormat();
         m_builder.endCell(blockFormat(), listItem());
         break;
-    case RtfWord::Nestcell: emitText(u"\t"); break; // nested tables are kept as text in the outer cell
-    case RtfWord::Nestrow: endParagraph(); break;
-    case RtfWord::Row: m_builder.endRow(); break;
-    default: borderWord(w, name, param); break;
+    case RtfWord::Nestcell:
+        emitText(u"\t");
+        break; // nested tables are kept as text in the outer cell
+    case RtfWord::Nestrow:
+        endParagraph();
+        break;
+    case RtfWord::Row:
+        m_builder.endRow();
+        break;
+    default:
+        borderWord(w, name, param);
+        break;
     }
 }
 
@@ -561,16 +672,26 @@ bool RtfParser::borderWord(RtfWord w, QByteArrayView name, int param)
         m_border->given = true;
     };
     switch (w) {
-    case RtfWord::Clbrdrt: side(Top); return true;
-    case RtfWord::Clbrdrl: side(Left); return true;
-    case RtfWord::Clbrdrb: side(Bottom); return true;
-    case RtfWord::Clbrdrr: side(Right); return true;
+    case RtfWord::Clbrdrt:
+        side(Top);
+        return true;
+    case RtfWord::Clbrdrl:
+        side(Left);
+        return true;
+    case RtfWord::Clbrdrb:
+        side(Bottom);
+        return true;
+    case RtfWord::Clbrdrr:
+        side(Right);
+        return true;
     case RtfWord::Trbrdrt:
     case RtfWord::Trbrdrl:
     case RtfWord::Trbrdrb:
     case RtfWord::Trbrdrr:
     case RtfWord::Trbrdrh:
-    case RtfWord::Trbrdrv: m_border = nullptr; return true;
+    case RtfWord::Trbrdrv:
+        m_border = nullptr;
+        return true;
     case RtfWord::Brdrnone:
         if (m_border)
             m_border->visible = false;
@@ -583,7 +704,8 @@ bool RtfParser::borderWord(RtfWord w, QByteArrayView name, int param)
         if (m_border)
             m_border->color = std::max(param, 0);
         return true;
-    default: break;
+    default:
+        break;
     }
     if (isRtfBorderStyle(name)) {
         if (m_border) {
@@ -592,8 +714,8 @@ bool RtfParser::borderWord(RtfWord w, QByteArrayView name, int param)
         }
         return true;
     }
-    if (name == "brdrt" || name == "brdrb" || name == "brdrl" || name == "brdrr" || name == "brdrbtw"
-        || name == "brdrbar" || name == "box" || name == "chbrdr" || name.startsWith("pgbrdr")) {
+    if (name == "brdrt" || name == "brdrb" || name == "brdrl" || name == "brdrr" || name == "brdrbtw" ||
+        name == "brdrbar" || name == "box" || name == "chbrdr" || name.startsWith("pgbrdr")) {
         m_border = nullptr;
         return true;
     }

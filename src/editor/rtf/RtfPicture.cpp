@@ -40,12 +40,18 @@ void RtfPicture::appendHex(QByteArrayView digits)
 QString RtfPicture::formatName() const
 {
     switch (kind) {
-    case Kind::Png: return QStringLiteral("png");
-    case Kind::Jpeg: return QStringLiteral("jpeg");
-    case Kind::Wmf: return QStringLiteral("wmf");
-    case Kind::Emf: return QStringLiteral("emf");
-    case Kind::Mac: return QStringLiteral("pict");
-    default: return QStringLiteral("png");
+    case Kind::Png:
+        return QStringLiteral("png");
+    case Kind::Jpeg:
+        return QStringLiteral("jpeg");
+    case Kind::Wmf:
+        return QStringLiteral("wmf");
+    case Kind::Emf:
+        return QStringLiteral("emf");
+    case Kind::Mac:
+        return QStringLiteral("pict");
+    default:
+        return QStringLiteral("png");
     }
 }
 
@@ -53,12 +59,23 @@ QImage RtfPicture::toImage() const
 {
     QImage image;
     switch (kind) {
-    case Kind::Png: image = QImage::fromData(data, "PNG"); break;
-    case Kind::Jpeg: image = QImage::fromData(data, "JPEG"); break;
-    case Kind::Dib: image = decodeDib(); break;
-    case Kind::Wbitmap: image = decodeWbitmap(); break;
-    case Kind::Unknown: image = QImage::fromData(data); break; // let Qt guess
-    default: break;
+    case Kind::Png:
+        image = QImage::fromData(data, "PNG");
+        break;
+    case Kind::Jpeg:
+        image = QImage::fromData(data, "JPEG");
+        break;
+    case Kind::Dib:
+        image = decodeDib();
+        break;
+    case Kind::Wbitmap:
+        image = decodeWbitmap();
+        break;
+    case Kind::Unknown:
+        image = QImage::fromData(data);
+        break; // let Qt guess
+    default:
+        break;
     }
     if (image.isNull())
         image = placeholder(displaySize(image));

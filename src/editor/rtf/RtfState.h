@@ -7,19 +7,19 @@
 // Where the text of a group goes. Every group starts in its parent's destination; a destination
 // control word at the start of a group (\fonttbl, \pict, \*\anything...) changes it.
 enum class RtfDestination {
-    Body,          // document text
-    Skip,          // ignored, with everything nested in it
-    FontTable,     // \fonttbl and its entries
-    ColorTable,    // \colortbl
-    StyleSheet,    // \stylesheet and its entries
-    ListTable,     // \listtable, \list, \listlevel
-    ListLevelText, // \leveltext: a level's marker (first byte: its length)
-    ListOverrides, // \listoverridetable
-    Picture,       // \pict: hex or \bin data
-    FieldInstruction, // \fldinst: the field code
-    Object,        // \object: only its \result shows
-    Pn,            // \pn: legacy numbering of the current paragraph
-    Shape,         // \shp: a drawing object; its picture (if any) shows, else its \shprslt
+    Body,              // document text
+    Skip,              // ignored, with everything nested in it
+    FontTable,         // \fonttbl and its entries
+    ColorTable,        // \colortbl
+    StyleSheet,        // \stylesheet and its entries
+    ListTable,         // \listtable, \list, \listlevel
+    ListLevelText,     // \leveltext: a level's marker (first byte: its length)
+    ListOverrides,     // \listoverridetable
+    Picture,           // \pict: hex or \bin data
+    FieldInstruction,  // \fldinst: the field code
+    Object,            // \object: only its \result shows
+    Pn,                // \pn: legacy numbering of the current paragraph
+    Shape,             // \shp: a drawing object; its picture (if any) shows, else its \shprslt
     ShapeInstructions, // \shpinst: the shape's properties, read only for its picture
     ShapeProperty,     // \sp: one property
     ShapePropertyName, // \sn: its name
@@ -32,7 +32,7 @@ struct RtfCharProps
     enum Underline { NoUnderline, Single, Double, Dotted, Dash, DashDot, DashDotDot, Wave, Thick, Word };
     enum Vertical { Baseline, Super, Sub };
 
-    int font = -1;     // \f index, -1 = \deff
+    int font = -1;       // \f index, -1 = \deff
     int halfPoints = 24; // \fs
     bool bold = false;
     bool italic = false;
@@ -52,20 +52,20 @@ struct RtfParaProps
     enum Align { Left, Right, Center, Justify };
 
     Align align = Left;
-    int leftIndent = 0;  // \li
-    int rightIndent = 0; // \ri
-    int firstIndent = 0; // \fi
-    int spaceBefore = 0; // \sb
-    int spaceAfter = 0;  // \sa
-    int lineSpacing = 0; // \sl (0 = single)
-    bool lineMultiple = false; // \slmult1
+    int leftIndent = 0;           // \li
+    int rightIndent = 0;          // \ri
+    int firstIndent = 0;          // \fi
+    int spaceBefore = 0;          // \sb
+    int spaceAfter = 0;           // \sa
+    int lineSpacing = 0;          // \sl (0 = single)
+    bool lineMultiple = false;    // \slmult1
     QList<QTextOption::Tab> tabs; // positions in twips
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     bool pageBreakBefore = false; // \pagebb
-    bool inTable = false; // \intbl
-    int nesting = 0;      // \itap
-    int listOverride = 0; // \ls (0 = none)
-    int listLevel = 0;    // \ilvl
+    bool inTable = false;         // \intbl
+    int nesting = 0;              // \itap
+    int listOverride = 0;         // \ls (0 = none)
+    int listLevel = 0;            // \ilvl
     // Legacy \pn numbering: 0 none, otherwise a QTextListFormat::Style value.
     int pnStyle = 0;
     int pnLevel = 0;

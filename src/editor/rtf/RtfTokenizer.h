@@ -10,20 +10,20 @@ class RtfTokenizer
 {
 public:
     enum class Type {
-        End,          // no more input
-        GroupOpen,    // {
-        GroupClose,   // }
-        ControlWord,  // \name or \nameN (N in `param`, `hasParam`)
+        End,           // no more input
+        GroupOpen,     // {
+        GroupClose,    // }
+        ControlWord,   // \name or \nameN (N in `param`, `hasParam`)
         ControlSymbol, // \x for a non-letter x other than ' (the symbol is `symbol`)
-        HexByte,      // \'hh (the byte is `byte`)
-        Text,         // a run of plain bytes, CR and LF removed
-        Binary        // the bytes following \binN
+        HexByte,       // \'hh (the byte is `byte`)
+        Text,          // a run of plain bytes, CR and LF removed
+        Binary         // the bytes following \binN
     };
 
     struct Token
     {
         Type type = Type::End;
-        QByteArrayView name;  // ControlWord name; Text and Binary bytes
+        QByteArrayView name; // ControlWord name; Text and Binary bytes
         int param = 0;
         bool hasParam = false;
         char symbol = 0;

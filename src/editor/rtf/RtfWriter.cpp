@@ -110,11 +110,10 @@ QString RtfDocumentWriter::realFamily(const QString& family)
     const auto known = m_realFamilies.constFind(family);
     if (known != m_realFamilies.constEnd())
         return *known;
-    static const QStringList generic = {QStringLiteral("sans serif"), QStringLiteral("sans-serif"),
-                                        QStringLiteral("sans"),       QStringLiteral("serif"),
-                                        QStringLiteral("monospace"),  QStringLiteral("mono"),
-                                        QStringLiteral("cursive"),    QStringLiteral("fantasy"),
-                                        QStringLiteral("system-ui")};
+    static const QStringList generic = {
+        QStringLiteral("sans serif"), QStringLiteral("sans-serif"), QStringLiteral("sans"),
+        QStringLiteral("serif"),      QStringLiteral("monospace"),  QStringLiteral("mono"),
+        QStringLiteral("cursive"),    QStringLiteral("fantasy"),    QStringLiteral("system-ui")};
     QString real = family;
     if (qGuiApp && generic.contains(family.toLower())) {
         const QString resolved = QFontInfo(QFont(family)).family();
@@ -157,10 +156,17 @@ void RtfDocumentWriter::writeParagraphFormat(const QTextBlock& block, bool inTab
     if (inTable)
         word("intbl");
     switch (f.alignment() & Qt::AlignHorizontal_Mask) {
-    case Qt::AlignRight: word("qr"); break;
-    case Qt::AlignHCenter: word("qc"); break;
-    case Qt::AlignJustify: word("qj"); break;
-    default: break;
+    case Qt::AlignRight:
+        word("qr");
+        break;
+    case Qt::AlignHCenter:
+        word("qc");
+        break;
+    case Qt::AlignJustify:
+        word("qj");
+        break;
+    default:
+        break;
     }
     QTextList* list = block.textList();
     if (list) {
@@ -195,15 +201,23 @@ void RtfDocumentWriter::writeParagraphFormat(const QTextBlock& block, bool inTab
             word("sl", twips(f.lineHeight()));
             word("slmult", 0);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     for (const QTextOption::Tab& tab : f.tabPositions()) {
         switch (tab.type) {
-        case QTextOption::RightTab: word("tqr"); break;
-        case QTextOption::CenterTab: word("tqc"); break;
-        case QTextOption::DelimiterTab: word("tqdec"); break;
-        default: break;
+        case QTextOption::RightTab:
+            word("tqr");
+            break;
+        case QTextOption::CenterTab:
+            word("tqc");
+            break;
+        case QTextOption::DelimiterTab:
+            word("tqdec");
+            break;
+        default:
+            break;
         }
         word("tx", twips(tab.position));
     }
@@ -290,14 +304,28 @@ void RtfDocumentWriter::writeCharFormat(const QTextCharFormat& format)
         s.caps ? word("caps") : word("caps", 0);
     if (s.underline != m_state.underline) {
         switch (s.underline) {
-        case QTextCharFormat::NoUnderline: word("ulnone"); break;
-        case QTextCharFormat::DashUnderline: word("uldash"); break;
-        case QTextCharFormat::DotLine: word("uld"); break;
-        case QTextCharFormat::DashDotLine: word("uldashd"); break;
-        case QTextCharFormat::DashDotDotLine: word("uldashdd"); break;
+        case QTextCharFormat::NoUnderline:
+            word("ulnone");
+            break;
+        case QTextCharFormat::DashUnderline:
+            word("uldash");
+            break;
+        case QTextCharFormat::DotLine:
+            word("uld");
+            break;
+        case QTextCharFormat::DashDotLine:
+            word("uldashd");
+            break;
+        case QTextCharFormat::DashDotDotLine:
+            word("uldashdd");
+            break;
         case QTextCharFormat::WaveUnderline:
-        case QTextCharFormat::SpellCheckUnderline: word("ulwave"); break;
-        default: word("ul"); break;
+        case QTextCharFormat::SpellCheckUnderline:
+            word("ulwave");
+            break;
+        default:
+            word("ul");
+            break;
         }
     }
     if (s.vertical != m_state.vertical) {
@@ -330,12 +358,26 @@ void RtfDocumentWriter::writeText(QStringView text)
             continue;
         }
         switch (c) {
-        case '\t': word("tab"); continue;
-        case 0x2028: word("line"); continue;
-        case 0x00A0: m_out.append("\\~"); m_needSpace = false; continue;
-        case 0x00AD: m_out.append("\\-"); m_needSpace = false; continue;
-        case 0x2011: m_out.append("\\_"); m_needSpace = false; continue;
-        default: break;
+        case '\t':
+            word("tab");
+            continue;
+        case 0x2028:
+            word("line");
+            continue;
+        case 0x00A0:
+            m_out.append("\\~");
+            m_needSpace = false;
+            continue;
+        case 0x00AD:
+            m_out.append("\\-");
+            m_needSpace = false;
+            continue;
+        case 0x2011:
+            m_out.append("\\_");
+            m_needSpace = false;
+            continue;
+        default:
+            break;
         }
         if (c < 0x20 || c == 0x7F || c == 0xFFFC || c == QChar::ParagraphSeparator)
             continue;
@@ -390,8 +432,8 @@ QByteArray RtfDocumentWriter::header() const
     }
     h.append("}\r\n{\\colortbl ;");
     for (QRgb rgb : m_colors) {
-        h.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
-                 + QByteArray::number(qBlue(rgb)) + ';');
+        h.append("\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
+                 QByteArray::number(qBlue(rgb)) + ';');
     }
     h.append("}\r\n");
     writeListTable(h);

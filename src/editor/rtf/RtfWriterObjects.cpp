@@ -20,8 +20,8 @@ constexpr int TableWidthTwips = 9360;
 
 bool isBullet(QTextListFormat::Style style)
 {
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-           || style == QTextListFormat::ListSquare;
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
 }
 
 // The marker Qt shows for item `number` of a numbered list, for readers that know no lists.
@@ -42,10 +42,9 @@ QString markerText(const QTextListFormat& format, int number)
         break;
     case QTextListFormat::ListLowerRoman:
     case QTextListFormat::ListUpperRoman: {
-        static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                               {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                               {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                               {1, "i"}};
+        static const std::pair<int, const char*> numerals[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
         if (number >= 5000) {
             text = QStringLiteral("?");
             break;
@@ -59,7 +58,9 @@ QString markerText(const QTextListFormat& format, int number)
             text = text.toUpper();
         break;
     }
-    default: text = QString::number(number); break;
+    default:
+        text = QString::number(number);
+        break;
     }
     const QString prefix = format.hasProperty(QTextFormat::ListNumberPrefix) ? format.numberPrefix() : QString();
     const QString suffix =
@@ -111,10 +112,14 @@ std::optional<Border> borderOf(const QTextTableFormat& table, const QTextTableCe
 const char* borderStyleWord(QTextFrameFormat::BorderStyle style)
 {
     switch (style) {
-    case QTextFrameFormat::BorderStyle_Double: return "brdrdb";
-    case QTextFrameFormat::BorderStyle_Dotted: return "brdrdot";
-    case QTextFrameFormat::BorderStyle_Dashed: return "brdrdash";
-    default: return "brdrs";
+    case QTextFrameFormat::BorderStyle_Double:
+        return "brdrdb";
+    case QTextFrameFormat::BorderStyle_Dotted:
+        return "brdrdot";
+    case QTextFrameFormat::BorderStyle_Dashed:
+        return "brdrdash";
+    default:
+        return "brdrs";
     }
 }
 
@@ -142,8 +147,8 @@ int RtfDocumentWriter::listIndex(QTextList* list)
     const QTextListFormat f = list->format();
     const bool bullet = isBullet(f.style());
     const qint64 look = (qint64(-f.style()) << 8) | f.indent();
-    const int group = f.hasProperty(RtfFormatProperty::ListGroup) ? f.intProperty(RtfFormatProperty::ListGroup)
-                                                                    : list->objectIndex();
+    const int group =
+        f.hasProperty(RtfFormatProperty::ListGroup) ? f.intProperty(RtfFormatProperty::ListGroup) : list->objectIndex();
     const int shared = bullet ? m_bulletIndex.value(look) : m_groupIndex.value(group);
     if (shared != 0) {
         m_listIndex.insert(list, shared);
@@ -173,11 +178,21 @@ void RtfDocumentWriter::writeListPrefix(const QTextBlock& block, QTextList* list
     } else {
         m_out.append("\\pnlvlbody\\pnindent0\\pnstart1");
         switch (lf.style()) {
-        case QTextListFormat::ListLowerAlpha: m_out.append("\\pnlcltr"); break;
-        case QTextListFormat::ListUpperAlpha: m_out.append("\\pnucltr"); break;
-        case QTextListFormat::ListLowerRoman: m_out.append("\\pnlcrm"); break;
-        case QTextListFormat::ListUpperRoman: m_out.append("\\pnucrm"); break;
-        default: m_out.append("\\pndec"); break;
+        case QTextListFormat::ListLowerAlpha:
+            m_out.append("\\pnlcltr");
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            m_out.append("\\pnucltr");
+            break;
+        case QTextListFormat::ListLowerRoman:
+            m_out.append("\\pnlcrm");
+            break;
+        case QTextListFormat::ListUpperRoman:
+            m_out.append("\\pnucrm");
+            break;
+        default:
+            m_out.append("\\pndec");
+            break;
         }
         m_out.append("{\\pntxta.}}");
     }
@@ -185,9 +200,8 @@ void RtfDocumentWriter::writeListPrefix(const QTextBlock& block, QTextList* list
     if (bullet) {
         m_out.append("\\'95");
     } else {
-        const int first = lf.hasProperty(RtfFormatProperty::ListFirstNumber)
-                              ? lf.intProperty(RtfFormatProperty::ListFirstNumber)
-                              : 1;
+        const int first =
+            lf.hasProperty(RtfFormatProperty::ListFirstNumber) ? lf.intProperty(RtfFormatProperty::ListFirstNumber) : 1;
         m_needSpace = false;
         writeText(markerText(lf, first + list->itemNumber(block)));
     }
@@ -211,28 +225,44 @@ void RtfDocumentWriter::writeListTable(QByteArray& h) const
             int nfc = 23;
             QByteArray text;
             switch (lf.style()) {
-            case QTextListFormat::ListDecimal: nfc = 0; break;
-            case QTextListFormat::ListUpperRoman: nfc = 1; break;
-            case QTextListFormat::ListLowerRoman: nfc = 2; break;
-            case QTextListFormat::ListUpperAlpha: nfc = 3; break;
-            case QTextListFormat::ListLowerAlpha: nfc = 4; break;
-            case QTextListFormat::ListCircle: text = "\\'01o"; break;
-            case QTextListFormat::ListSquare: text = "\\'01\\u9642 ?"; break;
-            default: text = "\\'01\\u8226 ?"; break;
+            case QTextListFormat::ListDecimal:
+                nfc = 0;
+                break;
+            case QTextListFormat::ListUpperRoman:
+                nfc = 1;
+                break;
+            case QTextListFormat::ListLowerRoman:
+                nfc = 2;
+                break;
+            case QTextListFormat::ListUpperAlpha:
+                nfc = 3;
+                break;
+            case QTextListFormat::ListLowerAlpha:
+                nfc = 4;
+                break;
+            case QTextListFormat::ListCircle:
+                text = "\\'01o";
+                break;
+            case QTextListFormat::ListSquare:
+                text = "\\'01\\u9642 ?";
+                break;
+            default:
+                text = "\\'01\\u8226 ?";
+                break;
             }
             if (nfc != 23)
                 text = "\\'02\\'0" + QByteArray::number(level) + ".";
-            h.append("{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc)
-                     + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
-                     + "{\\leveltext" + text + ";}{\\levelnumbers" + (nfc != 23 ? "\\'01" : "")
-                     + ";}\\fi" + hanging + "\\li" + QByteArray::number(twips(levelWidth * (level + 1))) + "}");
+            h.append("{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc) +
+                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1" + "{\\leveltext" + text +
+                     ";}{\\levelnumbers" + (nfc != 23 ? "\\'01" : "") + ";}\\fi" + hanging + "\\li" +
+                     QByteArray::number(twips(levelWidth * (level + 1))) + "}");
         }
         h.append("{\\listname ;}\\listid" + QByteArray::number(i + 1) + "}");
     }
     h.append("}\r\n{\\*\\listoverridetable");
     for (qsizetype i = 0; i < m_lists.size(); ++i) {
-        h.append("{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls"
-                 + QByteArray::number(i + 1) + "}");
+        h.append("{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" +
+                 QByteArray::number(i + 1) + "}");
     }
     h.append("}\r\n");
 }
@@ -344,8 +374,7 @@ void RtfDocumentWriter::collectTableColors(const QTextFrame* frame)
                         if (border && border->color.isValid())
                             colorIndex(border->color);
                     }
-                    if (format.hasProperty(QTextFormat::BackgroundBrush)
-                        && format.background().style() != Qt::NoBrush)
+                    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
                         colorIndex(format.background().color());
                 }
             }
