@@ -261,11 +261,13 @@ std::optional<FtpListEntry> parseLine(QStringView line)
         return std::nullopt;
     const qsizetype firstBlank = line.indexOf(u' ');
     const QStringView first = firstBlank < 0 ? line : line.left(firstBlank);
-    if (first.contains(u'=') && first.endsWith(u';'))
-        return parseMlsd(line);
-    if (line[0].isDigit())
-        return parseDos(line);
-    return parseUnix(line);
+    std::optional<FtpListEntry> entry = first.contains(u'=') && first.endsWith(u';') ? parseMlsd(line)
+                                        : line[0].isDigit()                        ? parseDos(line)
+                                                                                   : parseUnix(line);
+    // A name with a carriage return or NUL could be neither shown as one line nor asked for again.
+    if (entry && (entry->name.isEmpty() || entry->name.contains(u'\r') || entry->name.contains(u'\0')))
+        return std::nullopt;
+    return entry;
 }
 
 QString decode(const QByteArray& bytes, bool* latin1)

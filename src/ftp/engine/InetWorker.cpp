@@ -186,6 +186,10 @@ struct Transfer
         return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     }
 
+    // libcurl hands FTP sizes and dates over as made-up header lines (also as data, for a request
+    // without a body); nothing here wants them.
+    static size_t ignoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
+
     static size_t writeBuffer(char* data, size_t size, size_t count, void* self)
     {
         auto* t = static_cast<Transfer*>(self);
@@ -233,11 +237,13 @@ struct Transfer
         }
     }
 
-    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int progress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t)
     {
         auto* t = static_cast<Transfer*>(self);
         if (t->worker->stopped(t->jobId))
             return 1;
+        if (t->knownTotal < 0 && downloadTotal > 0)
+            t->knownTotal = downloadTotal;
         if (t->reportProgress && t->sinceProgress.elapsed() >= 100) {
             t->sinceProgress.restart();
             emit t->worker->progressed(t->jobId, t->done, t->knownTotal);
@@ -300,7 +306,6 @@ bool connectionLost(CURLcode rc)
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
     case CURLE_FTP_WEIRD_SERVER_REPLY:
         return true;
     default:
@@ -462,6 +467,9 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
     set(CURLOPT_DEBUGDATA, &t);
     set(CURLOPT_OPENSOCKETFUNCTION, &Transfer::openSocket);
     set(CURLOPT_OPENSOCKETDATA, &t);
+    set(CURLOPT_HEADERFUNCTION, &Transfer::ignoreHeader);
+    set(CURLOPT_WRITEFUNCTION, request.write ? request.write : &Transfer::ignoreHeader);
+    set(CURLOPT_WRITEDATA, &t);
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
     set(CURLOPT_XFERINFODATA, &t);
@@ -501,10 +509,6 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
         set(CURLOPT_DIRLISTONLY, 1L);
     if (request.postQuote) // after the transfer, so the commands run in the URL's folder
         set(CURLOPT_POSTQUOTE, request.postQuote);
-    if (request.write) {
-        set(CURLOPT_WRITEFUNCTION, request.write);
-        set(CURLOPT_WRITEDATA, &t);
-    }
     if (request.read) {
         set(CURLOPT_UPLOAD, 1L);
         set(CURLOPT_INFILESIZE_LARGE, request.uploadSize);
@@ -517,7 +521,8 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
     if (!t.partialLine.isEmpty())
         t.reply(t.partialLine);
     m_connected = rc == CURLE_OK || (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
-                                     rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK);
+                                     rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT &&
+                                     rc != CURLE_ABORTED_BY_CALLBACK);
     if (rc == CURLE_OK)
         emitState(job.id, 8);
     return rc;
@@ -548,6 +553,14 @@ InetOutcome InetWorker::failure(const InetJob& job, CURLcode rc, const Transfer&
         return fail(InetErrors::ConnectionAborted, t.lastReplyText);
     if (connectionLost(rc))
         return fail(InetErrors::ConnectionAborted, tr("The connection with the server was reset."));
+    // Short data is an incomplete file when the server still reported the transfer done, and a
+    // lost connection when it had nothing more to say.
+    if (rc == CURLE_PARTIAL_FILE && t.lastReplyCode >= 200 && t.lastReplyCode < 300)
+        return fail(InetErrors::IncompleteTransfer, tr("The transfer stopped before the whole file arrived."));
+    if (rc == CURLE_PARTIAL_FILE)
+        return fail(InetErrors::ConnectionAborted, tr("The connection with the server was reset."));
+    if (rc == CURLE_USE_SSL_FAILED)
+        return fail(InetErrors::SecureChannelFailed, tr("The server does not offer a secure connection."));
     if (t.lastReplyCode >= 400) {
         outcome.code = t.lastReplyCode;
         outcome.info = t.lastReplyText;
@@ -560,8 +573,6 @@ InetOutcome InetWorker::failure(const InetJob& job, CURLcode rc, const Transfer&
         return fail(InetErrors::CannotConnect, tr("The connection to the server could not be made."));
     case CURLE_OPERATION_TIMEDOUT:
         return fail(InetErrors::Timeout, tr("The server did not answer in time."));
-    case CURLE_USE_SSL_FAILED:
-        return fail(InetErrors::SecureChannelFailed, tr("The server does not offer a secure connection."));
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -683,21 +694,6 @@ InetOutcome InetWorker::receive(const InetJob& job)
 
     const QByteArray address = url(job.session, target(remote), false);
 
-    // The size first, so a transfer that stops early is recognised even when the server then
-    // reports success.
-    qint64 size = -1;
-    {
-        Request probe{address};
-        probe.noBody = true;
-        Transfer t;
-        const CURLcode rc = perform(job, t, probe);
-        if (rc != CURLE_OK)
-            return failure(job, rc, t);
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
-            size = length;
-    }
-
     // Into a hidden temporary file beside the target, which becomes the target only when complete.
     const QFileInfo info(local);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
@@ -716,20 +712,29 @@ InetOutcome InetWorker::receive(const InetJob& job)
     Transfer t;
     t.fd = fd.get();
     t.reportProgress = true;
-    t.knownTotal = size;
     Request request{address};
     request.write = &Transfer::writeFile;
     const CURLcode rc = perform(job, t, request);
+    // libcurl asks the size before the transfer (SIZE) and stops when less arrives.
+    curl_off_t size = -1;
+    curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
     emit progressed(job.id, t.done, size);
-    if (rc != CURLE_OK) {
+    if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_OK && size >= 0 && t.done != size)) {
         discard();
-        return failure(job, rc, t);
-    }
-    if (size >= 0 && t.done != size) {
-        discard();
+        // libcurl drops the connection either way; whether the server is still there says
+        // whether the connection was lost or only the data stopped short.
+        Transfer probe;
+        Request again{url(job.session, target(QString()), true)};
+        again.noBody = true;
+        if (perform(job, probe, again) != CURLE_OK)
+            return failure(job, CURLE_RECV_ERROR, probe);
         outcome.code = InetErrors::IncompleteTransfer;
         outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(remote).arg(t.done).arg(size);
         return outcome;
+    }
+    if (rc != CURLE_OK) {
+        discard();
+        return failure(job, rc, t);
     }
     int err = 0;
     if (::fchmod(fd.get(), defaultFileMode()) != 0)
