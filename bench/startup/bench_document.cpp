@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     {
         RichTextBox box;
         buildMixedDocument(box, 5 * 1024 * 1024);
-        if (box.SaveFile(source, RichTextBox::RichText).failed())
+        if (!box.SaveFile(source, RichTextBox::RichText))
             return 1;
     }
     const qint64 size = QFileInfo(source).size();
@@ -75,12 +75,12 @@ int main(int argc, char** argv)
         box.show();
         QElapsedTimer clock;
         clock.start();
-        if (box.LoadFile(source).failed())
+        if (!box.LoadFile(source))
             return 1;
         QCoreApplication::processEvents(); // the first layout and paint after the load
         loads.push_back(clock.nsecsElapsed() / 1e6);
         clock.restart();
-        if (box.SaveFile(dir.filePath(QStringLiteral("out.rtf")), RichTextBox::RichText).failed())
+        if (!box.SaveFile(dir.filePath(QStringLiteral("out.rtf")), RichTextBox::RichText))
             return 1;
         saves.push_back(clock.nsecsElapsed() / 1e6);
     }

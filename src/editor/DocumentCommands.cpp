@@ -33,9 +33,9 @@ frmDocument* openInNewWindow(frmMain& main, const QString& path)
     frmDocument* document = activeDocument(main);
     if (!document)
         return nullptr;
-    const FileError error = document->rtfTextBox->LoadFile(path);
-    if (error.failed()) {
-        ShowSystemError(error.code, error.description, &main);
+    const Status loaded = document->rtfTextBox->LoadFile(path);
+    if (!loaded) {
+        ShowSystemError(loaded.error(), &main);
         return nullptr;
     }
     document->setWindowTitle(path);

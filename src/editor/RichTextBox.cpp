@@ -100,12 +100,12 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     emit Change();
 }
 
-FileError RichTextBox::LoadFile(const QString& path)
+Status RichTextBox::LoadFile(const QString& path)
 {
-    FileError error;
-    const QByteArray bytes = readWholeFile(path, &error);
-    if (error.failed())
-        return error;
+    const Result<QByteArray> read = readWholeFile(path);
+    if (!read)
+        return read.error();
+    const QByteArray& bytes = *read;
     auto* fresh = new QTextDocument;
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
@@ -120,7 +120,7 @@ FileError RichTextBox::LoadFile(const QString& path)
     return {};
 }
 
-FileError RichTextBox::SaveFile(const QString& path, FileKind kind) const
+Status RichTextBox::SaveFile(const QString& path, FileKind kind) const
 {
     if (kind == RichText)
         return writeFileAtomically(path, TextRTF());

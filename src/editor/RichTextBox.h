@@ -36,10 +36,11 @@ public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // Replaces the content with the file: RTF loads formatted, anything else as plain text.
-    FileError LoadFile(const QString& path);
-    void setFileName(const QString& path) { LoadFile(path); }
+    Status LoadFile(const QString& path);
+    // The property form reports nothing, as the control did; callers that care use LoadFile.
+    void setFileName(const QString& path) { (void)LoadFile(path); }
     // Writes the whole content, RTF or plain text (UTF-8), replacing the file atomically.
-    FileError SaveFile(const QString& path, FileKind kind) const;
+    Status SaveFile(const QString& path, FileKind kind) const;
 
     QString Text() const;
     // The length of Text, without building it.

@@ -171,10 +171,9 @@ void frmDocument::getmargins()
 
 bool frmDocument::writeTo(const QString& path, bool rich)
 {
-    const FileError error =
-        rtfTextBox->SaveFile(path, rich ? RichTextBox::RichText : RichTextBox::PlainTextKind);
-    if (error.failed()) {
-        ShowSystemError(error.code, error.description, this);
+    const Status saved = rtfTextBox->SaveFile(path, rich ? RichTextBox::RichText : RichTextBox::PlainTextKind);
+    if (!saved) {
+        ShowSystemError(saved.error(), this);
         return false;
     }
     return true;

@@ -16,6 +16,11 @@ QString fromEnv(const char* name)
 
 namespace AppPaths {
 
+QString appName()
+{
+    return QStringLiteral("VelmoraV2");
+}
+
 QString appDir()
 {
     QString dir = fromEnv("VELMORA_APP_DIR");

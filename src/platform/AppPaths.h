@@ -6,6 +6,9 @@
 // VELMORA_APP_DIR names another (tests, portable installs).
 namespace AppPaths {
 
+// The program's name: the settings store's application key and the source of its errors.
+QString appName();
+
 QString appDir();
 QString docsDir();
 QString helpDir();

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileError FileError::fromErrno(int err)
+AppError AppError::fromErrno(int err, QString source)
 {
-    return FileError{err, QString::fromLocal8Bit(std::strerror(err))};
+    return AppError{err, std::move(source), QString::fromLocal8Bit(std::strerror(err))};
 }
 
 namespace {
@@ -33,30 +33,53 @@ bool writeAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-FileError writeFileAtomically(const QString& path, const QByteArray& data)
+Result<QString> resolveSaveTarget(const QString& path)
 {
-    const QByteArray target = QFile::encodeName(path);
-    if (target.isEmpty())
-        return FileError::fromErrno(ENOENT);
+    if (path.isEmpty())
+        return AppError::fromErrno(ENOENT);
+    QString current = path;
+    // The same bound the kernel puts on a chain of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        const QString target = QFile::symLinkTarget(current);
+        if (target.isEmpty())
+            return AppError::fromErrno(EIO);
+        current = target;
+    }
+    return AppError::fromErrno(ELOOP);
+}
+
+Status writeFileAtomically(const QString& path, const QByteArray& data)
+{
+    const Result<QString> resolved = resolveSaveTarget(path);
+    if (!resolved)
+        return resolved.error();
+    const QByteArray target = QFile::encodeName(*resolved);
 
     mode_t mode = 0666 & ~[] {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return mask;
     }();
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return FileError::fromErrno(EISDIR);
+            return AppError::fromErrno(EISDIR);
         if (::access(target.constData(), W_OK) != 0)
-            return FileError::fromErrno(errno);
+            return AppError::fromErrno(errno);
         mode = st.st_mode & 07777;
     }
 
     QByteArray temp = target + ".velmora-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        return FileError::fromErrno(errno);
+        return AppError::fromErrno(errno);
 
     int err = 0;
     if (!writeAll(fd, data.constData(), data.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
@@ -67,28 +90,21 @@ FileError writeFileAtomically(const QString& path, const QByteArray& data)
         err = errno;
     if (err != 0) {
         ::unlink(temp.constData());
-        return FileError::fromErrno(err);
+        return AppError::fromErrno(err);
     }
     return {};
 }
 
-QByteArray readWholeFile(const QString& path, FileError* error)
+Result<QByteArray> readWholeFile(const QString& path)
 {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int err = errno != 0 ? errno : (QFileInfo::exists(path) ? EACCES : ENOENT);
-        if (error)
-            *error = FileError::fromErrno(err);
-        return {};
+        return AppError::fromErrno(err);
     }
     QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = FileError{EIO, file.errorString()};
-        return {};
-    }
-    if (error)
-        *error = {};
+    if (file.error() != QFileDevice::NoError)
+        return AppError{EIO, {}, file.errorString()};
     return data;
 }

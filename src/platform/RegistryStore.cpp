@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <cerrno>
+
 namespace RegistryStore {
 
 namespace {
@@ -31,35 +33,40 @@ int indexOfNamed(const QJsonArray& array, const QString& name)
     return -1;
 }
 
-QJsonObject loadRoot(Root root)
+AppError failure(qint64 number, const QString& description)
+{
+    return AppError{number, QStringLiteral("RegistryStore"), description};
+}
+
+// A missing file is an empty root; one that cannot be read or parsed is an error, never "empty",
+// so that the next write cannot replace every key it holds.
+Result<QJsonObject> loadRoot(Root root)
 {
     const QString path = filePath(root);
     if (path.isEmpty())
-        return {};
-    FileError error;
-    const QByteArray bytes = readWholeFile(path, &error);
-    if (error.failed())
-        return {};
-    return QJsonDocument::fromJson(bytes).object();
+        return QJsonObject();
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return QJsonObject();
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return failure(kDamaged, QStringLiteral("The registry file ") + path + QStringLiteral(" cannot be read (") +
+                                     bytes.error().description + QStringLiteral("); it was left as it is."));
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !document.isObject())
+        return failure(kDamaged, QStringLiteral("The registry file ") + path +
+                                     QStringLiteral(" is damaged; it was left as it is. Repair or remove it."));
+    return document.object();
 }
 
-bool saveRoot(Root root, const QJsonObject& object, QString* error)
+Status saveRoot(Root root, const QJsonObject& object)
 {
     const QString path = filePath(root);
-    if (path.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("This root is not kept on this system");
-        return false;
-    }
-    if (!QDir().mkpath(QFileInfo(path).path())) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder of ") + path;
-        return false;
-    }
-    const FileError result = writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (result.failed() && error)
-        *error = result.description;
-    return !result.failed();
+    if (path.isEmpty())
+        return failure(ENOENT, QStringLiteral("This root is not kept on this system"));
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return failure(EACCES, QStringLiteral("Cannot create the folder of ") + path);
+    return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 // Walks to the key; returns the chain of objects from the root down so a change can be written back.
@@ -94,7 +101,8 @@ std::optional<QJsonObject> keyObject(Root root, const QString& path)
 {
     QList<QJsonObject> chain;
     QList<int> indexes;
-    if (!findKey(loadRoot(root), splitPath(path), &chain, &indexes))
+    const Result<QJsonObject> loaded = loadRoot(root);
+    if (!loaded || !findKey(*loaded, splitPath(path), &chain, &indexes))
         return std::nullopt;
     return chain.last();
 }
@@ -147,7 +155,8 @@ quint32 Value::toDword() const
 {
     if (data.size() < 4)
         return 0;
-    return type == DwordBigEndian ? qFromBigEndian<quint32>(data.constData()) : qFromLittleEndian<quint32>(data.constData());
+    return type == DwordBigEndian ? qFromBigEndian<quint32>(data.constData())
+                                  : qFromLittleEndian<quint32>(data.constData());
 }
 
 bool isKnownRoot(quint32 root)
@@ -177,27 +186,23 @@ bool keyExists(Root root, const QString& path)
 namespace {
 
 // Opens the key for change, creating the missing parts, applies `change` and writes the root back.
-template <typename Change>
-bool modifyKey(Root root, const QString& path, bool create, QString* error, Change change)
+template <typename Change> Status modifyKey(Root root, const QString& path, bool create, Change change)
 {
-    if (!isKnownRoot(root)) {
-        if (error)
-            *error = QStringLiteral("Unknown root key");
-        return false;
-    }
+    if (!isKnownRoot(root))
+        return failure(EINVAL, QStringLiteral("Unknown root key"));
+    Result<QJsonObject> loaded = loadRoot(root);
+    if (!loaded)
+        return loaded.error();
     const QStringList parts = splitPath(path);
-    QList<QJsonObject> chain{loadRoot(root)};
+    QList<QJsonObject> chain{std::move(*loaded)};
     QList<int> indexes;
     for (const QString& part : parts) {
         QJsonObject& current = chain.last();
         QJsonArray keys = current.value(QStringLiteral("keys")).toArray();
         int i = indexOfNamed(keys, part);
         if (i < 0) {
-            if (!create) {
-                if (error)
-                    *error = QStringLiteral("The key does not exist");
-                return false;
-            }
+            if (!create)
+                return failure(ENOENT, QStringLiteral("The key does not exist"));
             keys.append(QJsonObject{{QStringLiteral("name"), part}});
             current.insert(QStringLiteral("keys"), keys);
             i = int(keys.size()) - 1;
@@ -205,38 +210,32 @@ bool modifyKey(Root root, const QString& path, bool create, QString* error, Chan
         indexes.append(i);
         chain.append(keys.at(i).toObject());
     }
-    if (!change(chain.last(), error))
-        return false;
-    return saveRoot(root, rebuild(chain, indexes), error);
+    if (const Status changed = change(chain.last()); !changed)
+        return changed;
+    return saveRoot(root, rebuild(chain, indexes));
 }
 
 } // namespace
 
-bool createKey(Root root, const QString& path, QString* error)
+Status createKey(Root root, const QString& path)
 {
-    return modifyKey(root, path, true, error, [](QJsonObject&, QString*) { return true; });
+    return modifyKey(root, path, true, [](QJsonObject&) { return Status(); });
 }
 
-bool deleteKey(Root root, const QString& path, QString* error)
+Status deleteKey(Root root, const QString& path)
 {
     QStringList parts = splitPath(path);
-    if (parts.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("A root cannot be deleted");
-        return false;
-    }
+    if (parts.isEmpty())
+        return failure(EINVAL, QStringLiteral("A root cannot be deleted"));
     const QString last = parts.takeLast();
-    return modifyKey(root, parts.join(u'\\'), false, error, [&](QJsonObject& parent, QString* err) {
+    return modifyKey(root, parts.join(u'\\'), false, [&](QJsonObject& parent) -> Status {
         QJsonArray keys = parent.value(QStringLiteral("keys")).toArray();
         const int i = indexOfNamed(keys, last);
-        if (i < 0) {
-            if (err)
-                *err = QStringLiteral("The key does not exist");
-            return false;
-        }
+        if (i < 0)
+            return failure(ENOENT, QStringLiteral("The key does not exist"));
         keys.removeAt(i);
         parent.insert(QStringLiteral("keys"), keys);
-        return true;
+        return {};
     });
 }
 
@@ -256,9 +255,9 @@ std::optional<Value> queryValue(Root root, const QString& path, const QString& n
                  QByteArray::fromBase64(v.value(QStringLiteral("data")).toString().toLatin1())};
 }
 
-bool setValue(Root root, const QString& path, const QString& name, const Value& value, QString* error)
+Status setValue(Root root, const QString& path, const QString& name, const Value& value)
 {
-    return modifyKey(root, path, true, error, [&](QJsonObject& key, QString*) {
+    return modifyKey(root, path, true, [&](QJsonObject& key) {
         QJsonArray values = key.value(QStringLiteral("values")).toArray();
         const QJsonObject entry{{QStringLiteral("name"), name},
                                 {QStringLiteral("type"), value.type},
@@ -269,23 +268,20 @@ bool setValue(Root root, const QString& path, const QString& name, const Value& 
         else
             values[i] = entry;
         key.insert(QStringLiteral("values"), values);
-        return true;
+        return Status();
     });
 }
 
-bool deleteValue(Root root, const QString& path, const QString& name, QString* error)
+Status deleteValue(Root root, const QString& path, const QString& name)
 {
-    return modifyKey(root, path, false, error, [&](QJsonObject& key, QString* err) {
+    return modifyKey(root, path, false, [&](QJsonObject& key) -> Status {
         QJsonArray values = key.value(QStringLiteral("values")).toArray();
         const int i = indexOfNamed(values, name);
-        if (i < 0) {
-            if (err)
-                *err = QStringLiteral("The value does not exist");
-            return false;
-        }
+        if (i < 0)
+            return failure(ENOENT, QStringLiteral("The value does not exist"));
         values.removeAt(i);
         key.insert(QStringLiteral("values"), values);
-        return true;
+        return {};
     });
 }
 

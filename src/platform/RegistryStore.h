@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,15 +50,19 @@ struct Value
 QString filePath(Root root);
 bool isKnownRoot(quint32 root);
 
+// A root file that cannot be read or does not hold a store reads as empty, and every change to that
+// root is refused with kDamaged, so the file is kept as it is for the user to repair or remove.
+inline constexpr qint64 kDamaged = 1009; // the platform's "registry is corrupt" code
+
 bool keyExists(Root root, const QString& path);
-// Creates the key and any missing parents. False (with the reason) when the store cannot be written.
-bool createKey(Root root, const QString& path, QString* error = nullptr);
-// Deletes the key with everything below it. False when it does not exist or cannot be written.
-bool deleteKey(Root root, const QString& path, QString* error = nullptr);
+// Creates the key and any missing parents.
+Status createKey(Root root, const QString& path);
+// Deletes the key with everything below it; fails when it does not exist.
+Status deleteKey(Root root, const QString& path);
 std::optional<Value> queryValue(Root root, const QString& path, const QString& name);
 // Creates the key when missing.
-bool setValue(Root root, const QString& path, const QString& name, const Value& value, QString* error = nullptr);
-bool deleteValue(Root root, const QString& path, const QString& name, QString* error = nullptr);
+Status setValue(Root root, const QString& path, const QString& name, const Value& value);
+Status deleteValue(Root root, const QString& path, const QString& name);
 // In the order they were first written; nullopt when the key does not exist.
 std::optional<QStringList> valueNames(Root root, const QString& path);
 std::optional<QStringList> subKeyNames(Root root, const QString& path);

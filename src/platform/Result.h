@@ -13,13 +13,15 @@ struct AppError
     qint64 number = 0;
     QString source;
     QString description;
+
+    // A failed system call: the errno value and the system's text for it.
+    static AppError fromErrno(int err, QString source = {});
 };
 
 // The one way an engine or store reports failure to the window that called it: either a value or
 // the AppError. Nothing is thrown across that boundary, so a slot never lets an exception reach the
 // event loop. Shaped like C++23's std::expected so it can be swapped for it later.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(const T& value) : m_state(value) {}
@@ -45,8 +47,7 @@ private:
 };
 
 // Success with nothing to return, or the failure.
-template <>
-class [[nodiscard]] Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WebAddress.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -16,9 +18,7 @@ public:
     // Hands the address to the desktop; false when it could not be passed on.
     virtual bool open(const QUrl& url) = 0;
 
-    // The web address a link text stands for: http, https, ftp and mailto addresses as they are,
-    // "www." addresses as http. Anything else (files, programs, other schemes) is no web address.
-    static std::optional<QUrl> webAddress(const QString& text);
+    static std::optional<QUrl> webAddress(const QString& text) { return ::webAddress(text); }
 };
 
 // Opens through QDesktopServices (xdg-open on Linux).

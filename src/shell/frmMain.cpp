@@ -73,8 +73,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    // Children that go down with the frame must not call back into a half-destroyed window.
+    // Children that go down with the frame must not call back into a half-destroyed window, so they
+    // are deleted here, while this is still a whole frmMain, not later by QWidget's destructor.
     m_exiting = true;
+    m_timer->stop();
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    qDeleteAll(windows);
 }
 
 double frmMain::twipsPerPixel()

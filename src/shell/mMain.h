@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppPaths.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,7 @@ inline constexpr int VersionMinor = VELMORA_VERSION_MINOR;
 inline constexpr int VersionRevision = VELMORA_VERSION_REVISION;
 QString versionText();
 
-inline const QString AppName = QStringLiteral("VelmoraV2");
+inline const QString AppName = AppPaths::appName();
 
 // Process-wide values.
 extern int ShowSplashAtStartup;

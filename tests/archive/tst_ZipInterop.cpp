@@ -184,7 +184,7 @@ void tst_ZipInterop::theirsOpenWithUs()
         if (entry.name.endsWith('/'))
             continue;
         const QByteArray data = content(entry.name);
-        QCOMPARE(entry.size, (unsigned long)data.size());
+        QCOMPARE(entry.size, static_cast<unsigned long>(data.size()));
         QCOMPARE(entry.encrypted, !password.isEmpty());
         QCOMPARE(entry.date, QDateTime(kWhen.date(), QTime(kWhen.time().hour(), kWhen.time().minute())));
         // AE-2 entries store no CRC.

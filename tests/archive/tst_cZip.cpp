@@ -267,7 +267,7 @@ void tst_cZip::printCallbackLimits()
     mZip::ZipObject = &z;
     QStringList progress;
     connect(&z, &cZip::Progress, this, [&](int, const QString& message) { progress.append(message); });
-    QCOMPARE(mZip::ZipPrintCallback(text.constData(), (unsigned long)length), 0);
+    QCOMPARE(mZip::ZipPrintCallback(text.constData(), static_cast<unsigned long>(length)), 0);
     mZip::ZipObject = nullptr;
     QCOMPARE(progress, expected);
 }

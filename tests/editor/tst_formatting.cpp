@@ -348,7 +348,7 @@ private slots:
             }
         QCOMPARE(pictures, 1);
         const QString path = f.world().path(QStringLiteral("docs/picture.rtf"));
-        QVERIFY(!f.box()->SaveFile(path, RichTextBox::RichText).failed());
+        QVERIFY(f.box()->SaveFile(path, RichTextBox::RichText));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().contains("\\pict"));

@@ -151,10 +151,10 @@ private slots:
         TestWorld world;
         const QString path = world.writeFile(QStringLiteral("in.txt"), bytes);
         RichTextBox box;
-        QVERIFY(!box.LoadFile(path).failed());
+        QVERIFY(box.LoadFile(path));
         QCOMPARE(box.Text(), text);
         const QString out = world.path(QStringLiteral("out.txt"));
-        QVERIFY(!box.SaveFile(out, RichTextBox::PlainTextKind).failed());
+        QVERIFY(box.SaveFile(out, RichTextBox::PlainTextKind));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray saved = f.readAll();
@@ -176,10 +176,10 @@ private slots:
         box.setSelItalic(true);
         box.setSelColor(QColor(200, 0, 0));
         const QString path = world.path(QStringLiteral("round.rtf"));
-        QVERIFY(!box.SaveFile(path, RichTextBox::RichText).failed());
+        QVERIFY(box.SaveFile(path, RichTextBox::RichText));
 
         RichTextBox again;
-        QVERIFY(!again.LoadFile(path).failed());
+        QVERIFY(again.LoadFile(path));
         QCOMPARE(again.Text(), box.Text());
         select(again, 0, 7);
         QCOMPARE(again.SelBold(), std::optional<bool>(true));

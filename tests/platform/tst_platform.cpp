@@ -102,22 +102,63 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("file.txt"));
-        QVERIFY(!writeFileAtomically(path, "first").failed());
+        QVERIFY(writeFileAtomically(path, "first"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        QVERIFY(!writeFileAtomically(path, "second").failed());
+        QVERIFY(writeFileAtomically(path, "second"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("second"));
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0640));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
 
-        const FileError missing = writeFileAtomically(dir.filePath(QStringLiteral("no/such/dir.txt")), "x");
-        QCOMPARE(missing.code, ENOENT);
-        QCOMPARE(missing.description, QStringLiteral("No such file or directory"));
-        const FileError folder = writeFileAtomically(dir.path(), "x");
-        QCOMPARE(folder.code, EISDIR);
+        const Status missing = writeFileAtomically(dir.filePath(QStringLiteral("no/such/dir.txt")), "x");
+        QVERIFY(!missing);
+        QCOMPARE(missing.error().number, ENOENT);
+        QCOMPARE(missing.error().description, QStringLiteral("No such file or directory"));
+        const Status folder = writeFileAtomically(dir.path(), "x");
+        QVERIFY(!folder);
+        QCOMPARE(folder.error().number, EISDIR);
+    }
+
+    // A save through a symbolic link changes the file it names and leaves the link a link.
+    void atomicWritesFollowSymbolicLinks()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.txt"));
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        const QString chain = dir.filePath(QStringLiteral("chain.txt"));
+        QVERIFY(writeFileAtomically(real, "old"));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(QFile::link(QStringLiteral("link.txt"), chain)); // relative, through a second link
+
+        QVERIFY(writeFileAtomically(chain, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(chain).isSymLink());
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
+
+        // A dangling link creates the file it names.
+        const QString dangling = dir.filePath(QStringLiteral("dangling.txt"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("created.txt")), dangling));
+        QVERIFY(writeFileAtomically(dangling, "made"));
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("created.txt"))).size(), 4);
+
+        // A loop of links is an error, not a hang or a replaced link.
+        const QString a = dir.filePath(QStringLiteral("a"));
+        const QString b = dir.filePath(QStringLiteral("b"));
+        QVERIFY(QFile::link(b, a));
+        QVERIFY(QFile::link(a, b));
+        const Status looped = writeFileAtomically(a, "x");
+        QVERIFY(!looped);
+        QCOMPARE(looped.error().number, ELOOP);
+        QVERIFY(QFileInfo(a).isSymLink());
     }
 
     void commandLinesSplitWithoutAShell_data()

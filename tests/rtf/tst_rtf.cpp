@@ -461,9 +461,9 @@ void tst_rtf::tableRoundTrip()
     QCOMPARE(read->rows(), 2);
     QCOMPARE(read->columns(), 2);
     auto cellText = [](const QTextTableCell& cell) {
-        QTextCursor c = cell.firstCursorPosition();
-        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return c.selectedText();
+        QTextCursor part = cell.firstCursorPosition();
+        part.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return part.selectedText();
     };
     QCOMPARE(cellText(read->cellAt(0, 0)), QStringLiteral("A1"));
     QCOMPARE(cellText(read->cellAt(0, 1)), QStringLiteral("B1"));

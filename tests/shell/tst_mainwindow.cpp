@@ -444,6 +444,7 @@ private slots:
         QFETCH(QString, source);
         QTemporaryDir bin;
         const QString marker = bin.filePath(QStringLiteral("ran"));
+        const QString injected = bin.filePath(QStringLiteral("injected"));
         auto makeProgram = [&](const QString& path) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -454,22 +455,26 @@ private slots:
         QString expected;
         if (source == u"registry-path") {
             makeProgram(bin.filePath(QStringLiteral("sysinfo tool")));
-            RegistryStore::setValue(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
-                                    QStringLiteral("PATH"),
-                                    RegistryStore::Value::text(u'"' + bin.filePath(QStringLiteral("sysinfo tool")) +
-                                                               QStringLiteral("\" /report; touch /tmp/x")));
-            expected = bin.filePath(QStringLiteral("sysinfo tool")) + QStringLiteral(" /report; touch /tmp/x");
+            // A shell would run the second command; started as an argument list it is only words.
+            QVERIFY(RegistryStore::setValue(
+                RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
+                QStringLiteral("PATH"),
+                RegistryStore::Value::text(u'"' + bin.filePath(QStringLiteral("sysinfo tool")) +
+                                           QStringLiteral("\" /report; touch ") + injected)));
+            expected = bin.filePath(QStringLiteral("sysinfo tool")) + QStringLiteral(" /report; touch ") + injected;
         } else if (source == u"registry-folder") {
             makeProgram(bin.filePath(QStringLiteral("MSINFO32.EXE")));
-            RegistryStore::setValue(RegistryStore::LocalMachine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                                    QStringLiteral("MSINFO"), RegistryStore::Value::text(bin.path()));
+            QVERIFY(RegistryStore::setValue(RegistryStore::LocalMachine,
+                                            QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
+                                            QStringLiteral("MSINFO"), RegistryStore::Value::text(bin.path())));
             expected = bin.filePath(QStringLiteral("MSINFO32.EXE"));
         } else {
             makeProgram(bin.filePath(QStringLiteral("gnome-control-center")));
             expected = bin.filePath(QStringLiteral("gnome-control-center")) + QStringLiteral(" info-overview");
         }
         const QByteArray oldPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        // Only the stand-ins are found, whatever system-information programs this machine has.
+        qputenv("PATH", QFile::encodeName(bin.path()));
         whenModal<frmAbout>([](frmAbout* dialog) {
             dialog->cmdSysInfo->click();
             dialog->cmdOK->click();
@@ -481,7 +486,7 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
         };
         QTRY_COMPARE(ran(), expected);
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/x")) || source != u"registry-path");
+        QVERIFY(!QFile::exists(injected));
     }
 
     void networkListMarksThisMachine()

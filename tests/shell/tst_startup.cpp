@@ -182,6 +182,23 @@ private slots:
         }
         QVERIFY(world.ui().unexpected().isEmpty());
     }
+
+    // Child windows go while the frame is still a whole frmMain: a document that reads the main window
+    // as it closes must not meet a half-destroyed object.
+    void childWindowsGoBeforeTheFrame()
+    {
+        TestWorld world;
+        auto* main = new frmMain;
+        QList<bool> frameWhole;
+        for (int i = 0; i < 2; ++i) {
+            auto* child = new QWidget;
+            main->addChild(child);
+            connect(child, &QObject::destroyed, this,
+                    [main, &frameWhole] { frameWhole.append(qobject_cast<frmMain*>(main) != nullptr); });
+        }
+        delete main;
+        QCOMPARE(frameWhole, (QList<bool>{true, true}));
+    }
 };
 
 QTEST_MAIN(tst_Startup)

@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 
+#include "common/cRegistry.h"
 #include "platform/RegistryStore.h"
-#include "shell/cRegistry.h"
 
 #include <QtTest>
 
@@ -28,20 +28,19 @@ private slots:
         QTest::addColumn<int>("storedType"); // 0: nothing stored
         QTest::addColumn<QVariant>("read");
         QTest::newRow("text") << 1 << QVariant(QStringLiteral("plain")) << 1 << QVariant(QStringLiteral("plain"));
-        QTest::newRow("reference makes it expandable")
-            << 1 << QVariant(QStringLiteral("%VELMORA_TEST_HOME%\\docs")) << 2
-            << QVariant(QStringLiteral("/home/tester\\docs"));
-        QTest::newRow("percents too close stay text") << 1 << QVariant(QStringLiteral("50%% off")) << 1
-                                                      << QVariant(QStringLiteral("50%% off"));
-        QTest::newRow("expandable without reference") << 2 << QVariant(QStringLiteral("100% sure")) << 1
-                                                      << QVariant(QStringLiteral("100% sure"));
+        QTest::newRow("reference makes it expandable") << 1 << QVariant(QStringLiteral("%VELMORA_TEST_HOME%\\docs"))
+                                                       << 2 << QVariant(QStringLiteral("/home/tester\\docs"));
+        QTest::newRow("percents too close stay text")
+            << 1 << QVariant(QStringLiteral("50%% off")) << 1 << QVariant(QStringLiteral("50%% off"));
+        QTest::newRow("expandable without reference")
+            << 2 << QVariant(QStringLiteral("100% sure")) << 1 << QVariant(QStringLiteral("100% sure"));
         QTest::newRow("number as text") << 1 << QVariant(42) << 1 << QVariant(QStringLiteral("42"));
         QTest::newRow("16-bit number") << 4 << QVariant::fromValue<short>(1) << 4 << QVariant(1);
         QTest::newRow("32-bit number") << 4 << QVariant(-5) << 4 << QVariant(-5);
         QTest::newRow("big-endian written as dword") << 5 << QVariant(0x01020304) << 4 << QVariant(0x01020304);
         QTest::newRow("boolean stores nothing") << 4 << QVariant(true) << 0 << QVariant(QStringLiteral("default"));
-        QTest::newRow("text as number stores nothing") << 4 << QVariant(QStringLiteral("7")) << 0
-                                                       << QVariant(QStringLiteral("default"));
+        QTest::newRow("text as number stores nothing")
+            << 4 << QVariant(QStringLiteral("7")) << 0 << QVariant(QStringLiteral("default"));
         QTest::newRow("bytes") << 3 << QVariant(QByteArray("\x01\x02\x03", 3)) << 3
                                << QVariant(QByteArray("\x01\x02\x03", 3));
     }
@@ -55,7 +54,7 @@ private slots:
         TestWorld world;
         qputenv("VELMORA_TEST_HOME", "/home/tester");
         cRegistry r = at("Value", writeType);
-        r.setValue(written);
+        QVERIFY(r.setValue(written));
         const auto stored = RegistryStore::queryValue(RegistryStore::CurrentUser, r.SectionKey, r.ValueKey);
         QCOMPARE(stored ? stored->type : 0, storedType);
         QCOMPARE(r.lastWrittenValue(), storedType ? written : QVariant());
@@ -72,9 +71,9 @@ private slots:
         RegistryStore::Value big;
         big.type = cRegistry::REG_DWORD_BIG_ENDIAN;
         big.data = QByteArray("\x00\x00\x01\x00", 4);
-        RegistryStore::setValue(RegistryStore::CurrentUser, key, QStringLiteral("Big"), big);
-        RegistryStore::setValue(RegistryStore::CurrentUser, key, QStringLiteral("List"),
-                                RegistryStore::Value::multiText({QStringLiteral("a"), QStringLiteral("bc")}));
+        QVERIFY(RegistryStore::setValue(RegistryStore::CurrentUser, key, QStringLiteral("Big"), big));
+        QVERIFY(RegistryStore::setValue(RegistryStore::CurrentUser, key, QStringLiteral("List"),
+                                        RegistryStore::Value::multiText({QStringLiteral("a"), QStringLiteral("bc")})));
         cRegistry r = at("Big", cRegistry::REG_SZ);
         QCOMPARE(r.Value(), QVariant(256));
         QCOMPARE(r.ValueType, 5);
@@ -87,13 +86,13 @@ private slots:
     {
         TestWorld world;
         cRegistry r = at("Blob", cRegistry::REG_BINARY);
-        try {
-            r.setValue(QStringLiteral("not bytes"));
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number, 26001);
-            QCOMPARE(e.source, QStringLiteral("VelmoraV2.cRegistry"));
-            QVERIFY(e.description.isEmpty());
+        {
+            const Status result = r.setValue(QStringLiteral("not bytes"));
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.number, 26001);
+            QCOMPARE(error.source, QStringLiteral("VelmoraV2.cRegistry"));
+            QVERIFY(error.description.isEmpty());
         }
     }
 
@@ -101,41 +100,75 @@ private slots:
     {
         TestWorld world;
         cRegistry r = at("Odd", 11);
-        try {
-            r.setValue(QStringLiteral("x"));
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number, qint64(qint32(0x800469A9u)));
-            QCOMPARE(e.description, QStringLiteral("Failed to set registry value Key: '2147483649',Section: "
-                                                   "'Software\\Velmora\\Test',Key: 'Odd' to value: 'x'"));
+        {
+            const Status result = r.setValue(QStringLiteral("x"));
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.number, qint64(qint32(0x800469A9u)));
+            QCOMPARE(error.description, QStringLiteral("Failed to set registry value Key: '2147483649',Section: "
+                                                       "'Software\\Velmora\\Test',Key: 'Odd' to value: 'x'"));
         }
         cRegistry gone = at("Nothing");
         gone.SectionKey = QStringLiteral("Software\\Nowhere");
-        try {
-            gone.DeleteValue();
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number, 26001);
-            QCOMPARE(e.description,
+        {
+            const Status result = gone.DeleteValue();
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.number, 26001);
+            QCOMPARE(error.description,
                      QStringLiteral("Failed to open key '2147483649',Section: 'Software\\Nowhere' for delete access"));
         }
-        try {
-            gone.DeleteKey();
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.description,
+        {
+            const Status result = gone.DeleteKey();
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.description,
                      QStringLiteral("Failed to delete registry Key: '2147483649',Section: 'Software\\Nowhere"));
         }
         // The machine root is refused when its folder cannot be written.
         cRegistry machine = at("X");
         machine.ClassKey = cRegistry::HKEY_LOCAL_MACHINE;
         qputenv("VELMORA_MACHINE_DIR", "/proc/velmora-not-writable");
-        try {
-            machine.setValue(QStringLiteral("v"));
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number, 26001);
+        {
+            const Status result = machine.setValue(QStringLiteral("v"));
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.number, 26001);
         }
+    }
+
+    // A root file that cannot be parsed must never be replaced by a write that read it as empty: the
+    // write is refused with a reason the user can act on, and every byte of the file is kept.
+    void damagedStoreRefusesWritesAndKeepsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("truncated JSON") << QByteArray("{\"keys\": [{\"name\": \"Software\"");
+        QTest::newRow("not JSON") << QByteArray("\x00\x01garbage");
+        QTest::newRow("JSON but not an object") << QByteArray("[1, 2]");
+    }
+
+    void damagedStoreRefusesWritesAndKeepsTheFile()
+    {
+        QFETCH(QByteArray, content);
+        TestWorld world;
+        const QString path = RegistryStore::filePath(RegistryStore::CurrentUser);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        cRegistry r = at("Value");
+        const Status written = r.setValue(QStringLiteral("new"));
+        QVERIFY(!written);
+        QCOMPARE(written.error().number, cRegistry::ErrorNumber);
+        QVERIFY2(written.error().description.contains(path), qPrintable(written.error().description));
+        QVERIFY(!r.CreateKey());
+        QVERIFY(!r.DeleteKey());
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QVERIFY(!r.KeyExists());
     }
 
     void keysAndEnumeration()
@@ -148,7 +181,7 @@ private slots:
         for (const char* name : {"One", "Two", "Three"}) {
             r.ValueKey = QString::fromLatin1(name);
             r.ValueType = cRegistry::REG_SZ;
-            r.setValue(QString::fromLatin1(name));
+            QVERIFY(r.setValue(QString::fromLatin1(name)));
         }
         QStringList names;
         int count = -1;
@@ -173,9 +206,9 @@ private slots:
     {
         TestWorld world;
         cRegistry r;
-        r.CreateEXEAssociation(QStringLiteral("  /opt/velmora/VelmoraV2 "), QStringLiteral("Velmora.Document"),
-                               QStringLiteral("Nubo-Word Document"), QStringLiteral("nwd"), QString(), true, QString(),
-                               false, QString(), true, QString(), 0);
+        QVERIFY(r.CreateEXEAssociation(QStringLiteral("  /opt/velmora/VelmoraV2 "), QStringLiteral("Velmora.Document"),
+                                       QStringLiteral("Nubo-Word Document"), QStringLiteral("nwd"), QString(), true,
+                                       QString(), false, QString(), true, QString(), 0));
         auto text = [](const QString& key) {
             cRegistry q;
             q.ClassKey = cRegistry::HKEY_CLASSES_ROOT;
@@ -194,26 +227,27 @@ private slots:
         QCOMPARE(text(QStringLiteral("Velmora.Document\\DefaultIcon")), QStringLiteral("\"/opt/velmora/VelmoraV2\",0"));
         QCOMPARE(r.ClassKey, quint32(cRegistry::HKEY_CURRENT_USER));
 
-        r.CreateAdditionalEXEAssociations(QStringLiteral("Velmora.Document"),
-                                          {QStringLiteral("view"), QStringLiteral("&View"), QStringLiteral("viewer %1")});
+        QVERIFY(r.CreateAdditionalEXEAssociations(
+            QStringLiteral("Velmora.Document"),
+            {QStringLiteral("view"), QStringLiteral("&View"), QStringLiteral("viewer %1")}));
         QCOMPARE(text(QStringLiteral("Velmora.Document\\shell\\view\\command")), QStringLiteral("viewer %1"));
         const std::pair<QStringList, qint64> bad[] = {
             {{QStringLiteral("a"), QStringLiteral("b")}, qint32(0x800469ACu)},
         };
         for (const auto& [items, number] : bad) {
-            try {
-                r.CreateAdditionalEXEAssociations(QStringLiteral("Velmora.Document"), items);
-                QFAIL("no error raised");
-            } catch (const AppError& e) {
-                QCOMPARE(e.number, number);
+            {
+                const Status result = r.CreateAdditionalEXEAssociations(QStringLiteral("Velmora.Document"), items);
+                QVERIFY(!result);
+                const AppError& error = result.error();
+                QCOMPARE(error.number, number);
             }
         }
-        try {
-            r.CreateAdditionalEXEAssociations(QStringLiteral("No.Class"), {});
-            QFAIL("no error raised");
-        } catch (const AppError& e) {
-            QCOMPARE(e.number, qint64(qint32(0x800469ADu)));
-            QCOMPARE(e.description,
+        {
+            const Status result = r.CreateAdditionalEXEAssociations(QStringLiteral("No.Class"), {});
+            QVERIFY(!result);
+            const AppError& error = result.error();
+            QCOMPARE(error.number, qint64(qint32(0x800469ADu)));
+            QCOMPARE(error.description,
                      QStringLiteral("Error - attempt to create additional associations before class defined."));
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ public:
     // 1-based.
     QString Item(int index) const;
     void Add(const QString& text);
-    // Both give 0; Serialise passes on cRegistry's write errors.
-    int Serialise(cRegistry& registry) const;
+    // Stops at the first value cRegistry cannot write and returns that error.
+    Status Serialise(cRegistry& registry) const;
+    // Gives 0: values that cannot be read take their defaults.
     int DeSerialise(cRegistry& registry);
 
 private:

@@ -1,7 +1,7 @@
-#include "shell/cRegistry.h"
+#include "common/cRegistry.h"
 
+#include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
-#include "shell/mMain.h"
 
 #include <QRegularExpression>
 
@@ -25,11 +25,18 @@ QString expandEnvironment(const QString& text)
         const QRegularExpressionMatch match = it.next();
         result += text.mid(last, match.capturedStart() - last);
         const QByteArray name = match.captured(1).toLocal8Bit();
-        result += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData())
-                                                                : match.captured(0);
+        result +=
+            qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured(0);
         last = match.capturedEnd();
     }
     return result + text.mid(last);
+}
+
+// The store's reason, for a store that refuses every write (a damaged file), is worth telling.
+QString withReason(const QString& description, const AppError& cause)
+{
+    return cause.number == RegistryStore::kDamaged ? description + QStringLiteral(" - ") + cause.description
+                                                   : description;
 }
 
 bool holdsReference(const QString& text)
@@ -58,12 +65,12 @@ bool isWholeNumber(const QVariant& value)
 
 QString cRegistry::source()
 {
-    return mMain::AppName + QStringLiteral(".cRegistry");
+    return AppPaths::appName() + QStringLiteral(".cRegistry");
 }
 
-void cRegistry::raise(qint64 number, const QString& description) const
+AppError cRegistry::failure(qint64 number, const QString& description)
 {
-    throw AppError{number, source(), description};
+    return AppError{number, source(), description};
 }
 
 QString cRegistry::valueDescription(const QString& value) const
@@ -103,12 +110,11 @@ QVariant cRegistry::Value()
     }
 }
 
-void cRegistry::setValue(const QVariant& value)
+Status cRegistry::setValue(const QVariant& value)
 {
     const QString asText = value.toString();
-    QString error;
-    if (!RegistryStore::createKey(root(ClassKey), SectionKey, &error))
-        raise(ErrorNumber, valueDescription(asText));
+    if (const Status created = RegistryStore::createKey(root(ClassKey), SectionKey); !created)
+        return failure(ErrorNumber, withReason(valueDescription(asText), created.error()));
 
     RegistryStore::Value stored;
     switch (ValueType) {
@@ -118,48 +124,55 @@ void cRegistry::setValue(const QVariant& value)
         break;
     case REG_BINARY:
         if (value.typeId() != QMetaType::QByteArray)
-            raise(ErrorNumber, QString());
+            return failure(ErrorNumber, QString());
         stored.type = REG_BINARY;
         stored.data = value.toByteArray();
         break;
     case REG_DWORD:
     case REG_DWORD_BIG_ENDIAN:
         if (!isWholeNumber(value))
-            return; // neither stored nor reported
+            return {}; // neither stored nor reported
         stored = RegistryStore::Value::dword(quint32(value.toLongLong()));
         break;
     default:
-        raise(ErrorSetValueRefused, valueDescription(asText));
+        return failure(ErrorSetValueRefused, valueDescription(asText));
     }
-    if (!RegistryStore::setValue(root(ClassKey), SectionKey, ValueKey, stored, &error))
-        raise(ErrorSetValueRefused, valueDescription(asText));
+    if (const Status written = RegistryStore::setValue(root(ClassKey), SectionKey, ValueKey, stored); !written)
+        return failure(ErrorSetValueRefused, withReason(valueDescription(asText), written.error()));
     m_lastWritten = value;
+    return {};
 }
 
-bool cRegistry::CreateKey()
+Status cRegistry::CreateKey()
 {
-    if (!RegistryStore::createKey(root(ClassKey), SectionKey))
-        raise(ErrorNumber, QStringLiteral("Failed to create registry Key: '") + SectionKey);
-    return true;
+    if (const Status created = RegistryStore::createKey(root(ClassKey), SectionKey); !created)
+        return failure(ErrorNumber,
+                       withReason(QStringLiteral("Failed to create registry Key: '") + SectionKey, created.error()));
+    return {};
 }
 
-bool cRegistry::DeleteKey()
+Status cRegistry::DeleteKey()
 {
-    if (!RegistryStore::deleteKey(root(ClassKey), SectionKey))
-        raise(ErrorNumber, QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
-                               QStringLiteral("',Section: '") + SectionKey);
-    return true;
+    if (const Status deleted = RegistryStore::deleteKey(root(ClassKey), SectionKey); !deleted)
+        return failure(ErrorNumber,
+                       withReason(QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
+                                      QStringLiteral("',Section: '") + SectionKey,
+                                  deleted.error()));
+    return {};
 }
 
-bool cRegistry::DeleteValue()
+Status cRegistry::DeleteValue()
 {
     if (!RegistryStore::keyExists(root(ClassKey), SectionKey))
-        raise(ErrorNumber, QStringLiteral("Failed to open key '") + QString::number(ClassKey) +
-                               QStringLiteral("',Section: '") + SectionKey + QStringLiteral("' for delete access"));
-    if (!RegistryStore::deleteValue(root(ClassKey), SectionKey, ValueKey))
-        raise(ErrorNumber, QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
-                               QStringLiteral("',Section: '") + SectionKey + QStringLiteral("',Key: '") + ValueKey);
-    return true;
+        return failure(ErrorNumber, QStringLiteral("Failed to open key '") + QString::number(ClassKey) +
+                                        QStringLiteral("',Section: '") + SectionKey +
+                                        QStringLiteral("' for delete access"));
+    if (const Status deleted = RegistryStore::deleteValue(root(ClassKey), SectionKey, ValueKey); !deleted)
+        return failure(ErrorNumber, withReason(QStringLiteral("Failed to delete registry Key: '") +
+                                                   QString::number(ClassKey) + QStringLiteral("',Section: '") +
+                                                   SectionKey + QStringLiteral("',Key: '") + ValueKey,
+                                               deleted.error()));
+    return {};
 }
 
 bool cRegistry::EnumerateValues(QStringList& names, int& count) const
@@ -182,11 +195,11 @@ bool cRegistry::EnumerateSections(QStringList& names, int& count) const
     return true;
 }
 
-void cRegistry::CreateEXEAssociation(const QString& programPath, const QString& className,
-                                     const QString& classDescription, const QString& extension,
-                                     const QString& openMenuText, bool supportPrint, const QString& printMenuText,
-                                     bool supportNew, const QString& newMenuText, bool supportInstall,
-                                     const QString& installMenuText, int defaultIconIndex)
+Status cRegistry::CreateEXEAssociation(const QString& programPath, const QString& className,
+                                       const QString& classDescription, const QString& extension,
+                                       const QString& openMenuText, bool supportPrint, const QString& printMenuText,
+                                       bool supportNew, const QString& newMenuText, bool supportInstall,
+                                       const QString& installMenuText, int defaultIconIndex)
 {
     QString path = programPath.trimmed();
     if (!path.startsWith(u'"'))
@@ -210,11 +223,15 @@ void cRegistry::CreateEXEAssociation(const QString& programPath, const QString& 
             r.ValueType = type;
         }
     } restore{*this};
-    auto put = [this](const QString& key, const QString& text) {
+    // The first write that fails ends the run and is reported.
+    Status status;
+    auto put = [this, &status](const QString& key, const QString& text) {
+        if (!status)
+            return;
         SectionKey = key;
         ValueKey.clear();
         ValueType = REG_SZ;
-        setValue(text);
+        status = setValue(text);
     };
     auto orDefault = [](const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; };
     ClassKey = HKEY_CLASSES_ROOT;
@@ -237,22 +254,25 @@ void cRegistry::CreateEXEAssociation(const QString& programPath, const QString& 
     }
     if (defaultIconIndex >= 0)
         put(className + QStringLiteral("\\DefaultIcon"), path + u',' + QString::number(defaultIconIndex));
+    return status;
 }
 
-void cRegistry::CreateAdditionalEXEAssociations(const QString& className, const QStringList& items)
+Status cRegistry::CreateAdditionalEXEAssociations(const QString& className, const QStringList& items)
 {
     if (items.size() % 3 != 0)
-        raise(ErrorAssociationParameters,
-              QStringLiteral("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
-                             "Name/Text/Command"));
+        return failure(ErrorAssociationParameters,
+                       QStringLiteral("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
+                                      "Name/Text/Command"));
     if (!RegistryStore::keyExists(RegistryStore::ClassesRoot, className))
-        raise(ErrorAssociationClass,
-              QStringLiteral("Error - attempt to create additional associations before class defined."));
+        return failure(ErrorAssociationClass,
+                       QStringLiteral("Error - attempt to create additional associations before class defined."));
     for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
         const QString key = className + QStringLiteral("\\shell\\") + items.at(i);
         // Single writes that fail are passed over.
-        RegistryStore::setValue(RegistryStore::ClassesRoot, key, QString(), RegistryStore::Value::text(items.at(i + 1)));
-        RegistryStore::setValue(RegistryStore::ClassesRoot, key + QStringLiteral("\\command"), QString(),
-                                RegistryStore::Value::text(items.at(i + 2)));
+        (void)RegistryStore::setValue(RegistryStore::ClassesRoot, key, QString(),
+                                      RegistryStore::Value::text(items.at(i + 1)));
+        (void)RegistryStore::setValue(RegistryStore::ClassesRoot, key + QStringLiteral("\\command"), QString(),
+                                      RegistryStore::Value::text(items.at(i + 2)));
     }
+    return {};
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/ErrorBoxes.h"
+#include "platform/Result.h"
 
 #include <QStringList>
 #include <QVariant>
 
 // Reads and writes one registry value at a time: set ClassKey, SectionKey, ValueKey and ValueType,
-// then read or write Value. Failures throw AppError with the source "VelmoraV2.cRegistry".
+// then read or write Value. Failures come back as AppError with the source "VelmoraV2.cRegistry".
 class cRegistry
 {
 public:
@@ -39,27 +39,27 @@ public:
     bool KeyExists() const;
     // The stored value (ValueType becomes its type), or Default when it cannot be read.
     QVariant Value();
-    void setValue(const QVariant& value);
+    Status setValue(const QVariant& value);
     QVariant lastWrittenValue() const { return m_lastWritten; }
 
-    bool CreateKey();
-    bool DeleteKey();
-    bool DeleteValue();
+    Status CreateKey();
+    Status DeleteKey();
+    Status DeleteValue();
     bool EnumerateValues(QStringList& names, int& count) const;
     bool EnumerateSections(QStringList& names, int& count) const;
 
-    void CreateEXEAssociation(const QString& programPath, const QString& className, const QString& classDescription,
-                              const QString& extension, const QString& openMenuText = {},
-                              bool supportPrint = false, const QString& printMenuText = {}, bool supportNew = false,
-                              const QString& newMenuText = {}, bool supportInstall = false,
-                              const QString& installMenuText = {}, int defaultIconIndex = -1);
-    void CreateAdditionalEXEAssociations(const QString& className, const QStringList& items);
+    Status CreateEXEAssociation(const QString& programPath, const QString& className, const QString& classDescription,
+                                const QString& extension, const QString& openMenuText = {}, bool supportPrint = false,
+                                const QString& printMenuText = {}, bool supportNew = false,
+                                const QString& newMenuText = {}, bool supportInstall = false,
+                                const QString& installMenuText = {}, int defaultIconIndex = -1);
+    Status CreateAdditionalEXEAssociations(const QString& className, const QStringList& items);
 
     static QString source();
 
 private:
     QString valueDescription(const QString& value) const;
-    [[noreturn]] void raise(qint64 number, const QString& description) const;
+    static AppError failure(qint64 number, const QString& description);
 
     QVariant m_lastWritten;
 };

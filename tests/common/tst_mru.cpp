@@ -1,8 +1,8 @@
 #include "TestWorld.h"
 
-#include "editor/cMRU.h"
+#include "common/cMRU.h"
+#include "common/cRegistry.h"
 #include "platform/RegistryStore.h"
-#include "shell/cRegistry.h"
 
 #include <QtTest>
 
@@ -71,7 +71,7 @@ private slots:
         for (const char* s : {"/a.zip", "/b.zip", "/c.zip"})
             mru.Add(QString::fromLatin1(s));
         cRegistry r = key();
-        QCOMPARE(mru.Serialise(r), 0);
+        QVERIFY(mru.Serialise(r));
         using namespace RegistryStore;
         const QString path = key().SectionKey;
         QCOMPARE(queryValue(CurrentUser, path, QStringLiteral("MaxCount"))->type, int(Dword));
@@ -83,7 +83,7 @@ private slots:
         // A shorter list leaves the older, higher items in place.
         cMRU shorter;
         shorter.Add(QStringLiteral("/only.zip"));
-        shorter.Serialise(r);
+        QVERIFY(shorter.Serialise(r));
         QCOMPARE(queryValue(CurrentUser, path, QStringLiteral("Item3"))->toText(), QStringLiteral("/a.zip"));
 
         cMRU loaded;
@@ -112,21 +112,21 @@ private slots:
         QFETCH(int, expectedCount);
         TestWorld world;
         cRegistry w = key();
-        w.CreateKey();
+        QVERIFY(w.CreateKey());
         if (maxCount.isValid()) {
             w.ValueKey = QStringLiteral("MaxCount");
             w.ValueType = cRegistry::REG_DWORD;
-            w.setValue(maxCount);
+            QVERIFY(w.setValue(maxCount));
         }
         if (count.isValid()) {
             w.ValueKey = QStringLiteral("Count");
             w.ValueType = cRegistry::REG_SZ;
-            w.setValue(count);
+            QVERIFY(w.setValue(count));
         }
         for (int i = 1; i <= 20; ++i) {
             w.ValueKey = QStringLiteral("Item") + QString::number(i);
             w.ValueType = cRegistry::REG_SZ;
-            w.setValue(QStringLiteral("entry %1").arg(i));
+            QVERIFY(w.setValue(QStringLiteral("entry %1").arg(i)));
         }
         cMRU mru;
         cRegistry r = key();

@@ -1,6 +1,6 @@
-#include "editor/cMRU.h"
+#include "common/cMRU.h"
 
-#include "shell/cRegistry.h"
+#include "common/cRegistry.h"
 
 void cMRU::setMaxCount(int maxCount)
 {
@@ -30,19 +30,22 @@ void cMRU::Add(const QString& text)
     m_items.prepend(text);
 }
 
-int cMRU::Serialise(cRegistry& registry) const
+Status cMRU::Serialise(cRegistry& registry) const
 {
     registry.ValueType = cRegistry::REG_DWORD;
     registry.ValueKey = QStringLiteral("MaxCount");
-    registry.setValue(m_maxCount);
+    if (Status written = registry.setValue(m_maxCount); !written)
+        return written;
     registry.ValueKey = QStringLiteral("Count");
     registry.ValueType = cRegistry::REG_SZ;
-    registry.setValue(m_count);
+    if (Status written = registry.setValue(m_count); !written)
+        return written;
     for (int i = 1; i <= m_count; ++i) {
         registry.ValueKey = QStringLiteral("Item") + QString::number(i);
-        registry.setValue(m_items.at(i - 1));
+        if (Status written = registry.setValue(m_items.at(i - 1)); !written)
+            return written;
     }
-    return 0;
+    return {};
 }
 
 int cMRU::DeSerialise(cRegistry& registry)
