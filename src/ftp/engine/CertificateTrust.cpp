@@ -55,9 +55,5 @@ Status CertificateTrust::trust(const QString& server, const QString& fingerprint
             text += name.toUtf8() + ' ' + known.toLatin1() + '\n';
     text += server.toUtf8() + ' ' + fingerprint.toLatin1() + '\n';
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    const FileError error = writeFileAtomically(m_path, text);
-    if (error.failed())
-        return AppError{error.code, QStringLiteral("VelmoraV2.CertificateTrust"),
-                        m_path + QStringLiteral(": ") + error.description};
-    return {};
+    return writeFileAtomically(m_path, text);
 }

@@ -18,6 +18,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("FtpProfiles", text);
 }
 
+// The platform's error with the file it was about, as the user needs to read it.
+AppError aboutFile(const AppError& error, const QString& path)
+{
+    return AppError{error.number, Source, path + QStringLiteral(": ") + error.description};
+}
+
 bool needsQuotes(const QString& field)
 {
     return field.contains(u',') || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
@@ -71,12 +77,11 @@ Result<Contents> read(const QString& path, const PasswordProtector& protector)
         contents.missing = true;
         return contents;
     }
-    FileError error;
-    const QByteArray bytes = readWholeFile(path, &error);
-    if (error.failed())
-        return AppError{error.code, Source, path + QStringLiteral(": ") + error.description};
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return aboutFile(bytes.error(), path);
 
-    const QString text = FtpListParser::decode(bytes);
+    const QString text = FtpListParser::decode(*bytes);
     QList<QStringView> lines = QStringView(text).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -162,9 +167,9 @@ Status write(const QString& path, const QList<FtpProfile>& table, const Password
         }
         out += fields.join(u',').toUtf8() + "\r\n";
     }
-    const FileError error = writeFileAtomically(path, out);
-    if (error.failed())
-        return AppError{error.code, Source, path + QStringLiteral(": ") + error.description};
+    const Status written = writeFileAtomically(path, out);
+    if (!written)
+        return aboutFile(written.error(), path);
     return {};
 }
 
