@@ -1,4 +1,5 @@
 // The saved accounts file and the protection of its passwords.
+#include "FtpTestFiles.h"
 #include "TestWorld.h"
 #include "ftp/engine/FtpProfiles.h"
 #include "ftp/engine/PasswordProtector.h"
@@ -10,18 +11,7 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QList<QByteArray> fileLines(const QString& path)
 {

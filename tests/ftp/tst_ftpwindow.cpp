@@ -1,7 +1,9 @@
 // The FTP window and its profiles dialog, driven as a user would, against pyftpdlib servers on
 // 127.0.0.1.
+#include "FtpTestFiles.h"
 #include "FtpTestServer.h"
 #include "TestWorld.h"
+#include "WhenModal.h"
 #include "editor/DocumentCommands.h"
 #include "ftp/FtpCommands.h"
 #include "ftp/LocalFileLists.h"
@@ -35,19 +37,7 @@ using Icon = UiServices::Icon;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList texts(const QListWidget* list)
 {
@@ -101,8 +91,6 @@ class tst_FtpWindow : public QObject
     void selectLocal(const QString& name);
     // A double click on the selected line of the remote list.
     void doubleClickRemote();
-    // Runs `action` when the next modal dialog of type T is up.
-    template <typename T> void whenModal(std::function<void(T*)> action);
 
 private slots:
     void init();
@@ -204,20 +192,6 @@ void tst_FtpWindow::selectLocal(const QString& name)
     auto* files = control<QListWidget>("filLocalFile");
     QVERIFY(!files->findItems(name, Qt::MatchExactly).isEmpty());
     files->setCurrentItem(files->findItems(name, Qt::MatchExactly).first());
-}
-
-template <typename T> void tst_FtpWindow::whenModal(std::function<void(T*)> action)
-{
-    auto* poll = new QTimer(this);
-    poll->setInterval(10);
-    connect(poll, &QTimer::timeout, this, [poll, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
 }
 
 void tst_FtpWindow::windowLooksAsDesigned_data()
@@ -649,7 +623,7 @@ void tst_FtpWindow::profilesDialog()
     QCOMPARE(control<QLineEdit>("txtPassword")->text(), QStringLiteral("plain"));
 
     QStringList listed;
-    whenModal<frmFTPAccounts>([&](frmFTPAccounts* dialog) {
+    whenModal<frmFTPAccounts>(this, [&](frmFTPAccounts* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Nubo-FTP Account Profiles"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
                  QStringLiteral("Record 0 (Zero) is the default Account Profile."));
@@ -694,7 +668,7 @@ void tst_FtpWindow::damagedProfiles()
     m_world->writeFile(QStringLiteral("ftpprof.dat"), damaged);
     openWindow();
     QCOMPARE(control<QLineEdit>("txtServer")->text(), QStringLiteral("home.example"));
-    whenModal<frmFTPAccounts>([&](frmFTPAccounts* dialog) {
+    whenModal<frmFTPAccounts>(this, [&](frmFTPAccounts* dialog) {
         QCOMPARE(texts(dialog->findChild<QListWidget*>(QStringLiteral("List1"))), QStringList{"0:  Home"});
         ui().answerMessage(Answer::No);
         dialog->findChild<QToolButton*>(QStringLiteral("cmdSave"))->click();
@@ -720,7 +694,7 @@ void tst_FtpWindow::connectFromProfiles()
 {
     startServer();
     openWindow();
-    whenModal<frmFTPAccounts>([&](frmFTPAccounts* dialog) {
+    whenModal<frmFTPAccounts>(this, [&](frmFTPAccounts* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("txtAccount"))->setText(QStringLiteral("Test"));
         dialog->findChild<QLineEdit*>(QStringLiteral("txtServer"))->setText(m_server->address());
         dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("guest@"));

@@ -1,4 +1,5 @@
 // The transfer control against real FTP servers (pyftpdlib) started on 127.0.0.1 by the tests.
+#include "FtpTestFiles.h"
 #include "FtpTestServer.h"
 #include "TestWorld.h"
 #include "ftp/engine/Inet.h"
@@ -56,19 +57,7 @@ QStringList sortedLines(const QString& answer)
     return lines;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray binaryBytes(int size)
 {
