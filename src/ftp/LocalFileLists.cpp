@@ -47,6 +47,7 @@ QString DriveListBox::drive() const
 
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
 {
+    setIconSize(QSize(16, 16));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         const QString target = item->data(Qt::UserRole).toString();
         if (target != m_path && setPath(target))

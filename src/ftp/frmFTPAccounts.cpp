@@ -80,7 +80,7 @@ frmFTPAccounts::frmFTPAccounts(QWidget* parent) : QDialog(parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     Form_Load();
-    setFixedSize(sizeHint().expandedTo(QSize(560, 300)));
+    setFixedSize(sizeHint());
 }
 
 QString frmFTPAccounts::account() const

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QToolButton>
@@ -76,6 +77,17 @@ class tst_FtpWindow : public QObject
     {
         control<QToolButton>(button)->click();
         settle();
+    }
+    // With VELMORA_SCREENSHOT_DIR set: the main window, and the whole screen as the window manager
+    // shows it when there is one.
+    void snapshot(const QString& name)
+    {
+        saveScreenshot(m_main, name);
+        const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        QTest::qWait(300); // let the window system show the latest paint
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + u'/' + name + QStringLiteral("-screen.png"));
     }
     void settle()
     {
@@ -307,6 +319,19 @@ void tst_FtpWindow::logOnBrowseAndLogOff()
     lines.sort();
     QCOMPARE(lines, (QStringList{"../", "./", "a.txt", "sub/"}));
     QVERIFY(m_server->commands().contains(QStringLiteral("USER")));
+    selectRemote(QStringLiteral("a.txt"));
+    snapshot(QStringLiteral("ftp-connected"));
+
+    // The frame around a fixed-border window keeps its size when the main window changes.
+    auto* frame = qobject_cast<QMdiSubWindow*>(m_ftp->parentWidget());
+    const QSize size = frame->size();
+    for (const QSize& mainSize : {QSize(700, 480), QSize(1200, 800)}) {
+        m_main->resize(mainSize);
+        QTest::qWait(50);
+        QCOMPARE(frame->size(), size);
+        QVERIFY(remoteList()->isVisible() && remoteList()->height() > 100);
+        snapshot(QStringLiteral("ftp-main-%1x%2").arg(mainSize.width()).arg(mainSize.height()));
+    }
 
     selectRemote(QStringLiteral("sub/"));
     doubleClickRemote();
@@ -625,6 +650,7 @@ void tst_FtpWindow::profilesDialog()
     QStringList listed;
     whenModal<frmFTPAccounts>(this, [&](frmFTPAccounts* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Nubo-FTP Account Profiles"));
+        saveScreenshot(dialog, QStringLiteral("ftp-accounts"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
                  QStringLiteral("Record 0 (Zero) is the default Account Profile."));
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->text(), QStringLiteral("Done"));
