@@ -76,7 +76,9 @@ base = TLS_FTPHandler if args.cert else FTPHandler
 
 
 class Handler(base):
-    use_sendfile = False
+    # Misbehaving downloads need the file read through Python; plain ones use sendfile when there.
+    if args.drop_after or args.cut_after or args.slow:
+        use_sendfile = False
 
     def pre_process_command(self, line, cmd, arg):
         if log:
