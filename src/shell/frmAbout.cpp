@@ -10,23 +10,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     initShellResources();
     m_picture = QPixmap(QStringLiteral(":/pictures/about.png"));
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Velmora"));
+    setWindowTitle(tr("About Velmora"));
     setModal(true);
     setFixedSize(m_picture.isNull() ? QSize(400, 300) : m_picture.size());
 
     const QString white = QStringLiteral("color: white; font-weight: bold; background: transparent;");
-    lblVersion = new QLabel(QStringLiteral("Version ") + mMain::versionText(), this);
+    lblVersion = new QLabel(tr("Version ") + mMain::versionText(), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setStyleSheet(white);
 
-    lblDescription = new QLabel(QStringLiteral("A Combination of Useful Tools in One Application."), this);
+    lblDescription = new QLabel(tr("A Combination of Useful Tools in One Application."), this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->hide();
 
@@ -35,20 +34,20 @@ frmAbout::frmAbout(QWidget* parent)
     line->setStyleSheet(QStringLiteral("color: white; background: white;"));
     line->setFixedHeight(1);
 
-    lblDisclaimer = new QLabel(
-        QStringLiteral("Copyright \u00A9 Quennix. All rights reserved. This program is provided as is, without "
-                       "warranty of any kind."),
-        this);
+    lblDisclaimer =
+        new QLabel(tr("Copyright \u00A9 Quennix. All rights reserved. This program is provided as is, without "
+                      "warranty of any kind."),
+                   this);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     lblDisclaimer->setAlignment(Qt::AlignCenter);
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setStyleSheet(white);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo = new QPushButton(tr("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     cmdSysInfo->setAutoDefault(false);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { SystemInfoLauncher::start(this); });

@@ -15,30 +15,30 @@ frmOptions::frmOptions(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setModal(true);
 
-    auto* startUp = new QGroupBox(QStringLiteral("Start Up Options"), this);
-    chkSplashTime = new QCheckBox(QStringLiteral("Show Splash Screen at Start Up"), startUp);
+    auto* startUp = new QGroupBox(tr("Start Up Options"), this);
+    chkSplashTime = new QCheckBox(tr("Show Splash Screen at Start Up"), startUp);
     chkSplashTime->setObjectName(QStringLiteral("chkSplashTime"));
     (new QVBoxLayout(startUp))->addWidget(chkSplashTime);
 
-    auto* defaults = new QGroupBox(QStringLiteral("Defaults"), this);
+    auto* defaults = new QGroupBox(tr("Defaults"), this);
     defaults->setMinimumHeight(60);
 
-    auto* help = new QGroupBox(QStringLiteral("Help"), this);
-    auto* helpText = new QLabel(QStringLiteral("Make your choices then click Apply or OK to apply your choices. "
-                                               "Selecting OK also closes this page. Cancel closes this page "
-                                               "without saving your changes."),
+    auto* help = new QGroupBox(tr("Help"), this);
+    auto* helpText = new QLabel(tr("Make your choices then click Apply or OK to apply your choices. "
+                                   "Selecting OK also closes this page. Cancel closes this page "
+                                   "without saving your changes."),
                                 help);
     helpText->setWordWrap(true);
     (new QVBoxLayout(help))->addWidget(helpText);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
+    cmdApply = new QPushButton(tr("&Apply"), this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
     for (QPushButton* b : {cmdOK, cmdCancel, cmdApply})
         b->setAutoDefault(false);
@@ -69,9 +69,8 @@ void frmOptions::apply()
     const int value = chkSplashTime->isChecked() ? 1 : 0;
     if (!SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
                              QString::number(value))) {
-        ShowSystemError(5, QStringLiteral("The settings could not be stored in ") +
-                               SettingsStore::filePath(mMain::AppName),
-                        this);
+        ShowSystemError(
+            5, QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath(mMain::AppName), this);
         return;
     }
     mMain::ShowSplashAtStartup = value;

@@ -12,11 +12,11 @@ class frmOptions : public QDialog
 public:
     explicit frmOptions(QWidget* parent = nullptr);
 
+private:
+    void apply();
+
     QCheckBox* chkSplashTime = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;
-
-private:
-    void apply();
 };

@@ -29,6 +29,16 @@
 
 // The main window as a user meets it: menus, toolbar, routing, document buttons, window commands,
 // and the Options and About dialogs.
+// A control of a window, found by the name the window gives it.
+template <typename T>
+T* control(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no control %s", qPrintable(window->objectName()), name);
+    return found;
+}
+
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
@@ -382,10 +392,10 @@ private slots:
         mMain::ShowSplashAtStartup = 1;
         whenModal<frmOptions>([](frmOptions* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
-            QVERIFY(dialog->chkSplashTime->isChecked());
-            QCOMPARE(dialog->chkSplashTime->text(), QStringLiteral("Show Splash Screen at Start Up"));
-            dialog->chkSplashTime->setChecked(false);
-            dialog->cmdOK->click();
+            QVERIFY(control<QCheckBox>(dialog, "chkSplashTime")->isChecked());
+            QCOMPARE(control<QCheckBox>(dialog, "chkSplashTime")->text(), QStringLiteral("Show Splash Screen at Start Up"));
+            control<QCheckBox>(dialog, "chkSplashTime")->setChecked(false);
+            control<QPushButton>(dialog, "cmdOK")->click();
         });
         m_main->runCommand(QStringLiteral("mnuViewOptions"));
         auto stored = [] {
@@ -396,11 +406,11 @@ private slots:
         QCOMPARE(mMain::ShowSplashAtStartup, 0);
 
         whenModal<frmOptions>([](frmOptions* dialog) {
-            QVERIFY(!dialog->chkSplashTime->isChecked());
-            dialog->chkSplashTime->setChecked(true);
-            dialog->cmdApply->click();
-            dialog->chkSplashTime->setChecked(false);
-            dialog->cmdCancel->click();
+            QVERIFY(!control<QCheckBox>(dialog, "chkSplashTime")->isChecked());
+            control<QCheckBox>(dialog, "chkSplashTime")->setChecked(true);
+            control<QPushButton>(dialog, "cmdApply")->click();
+            control<QCheckBox>(dialog, "chkSplashTime")->setChecked(false);
+            control<QPushButton>(dialog, "cmdCancel")->click();
         });
         m_main->dropDownClick(QStringLiteral("dprogopts"));
         QCOMPARE(stored(), QStringLiteral("1"));
@@ -414,13 +424,13 @@ private slots:
         qputenv("PATH", QFile::encodeName(bin.path()));
         whenModal<frmAbout>([](frmAbout* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("About Velmora"));
-            QCOMPARE(dialog->lblVersion->text(), QStringLiteral("Version 2.0.1"));
-            QCOMPARE(dialog->lblDescription->text(), QStringLiteral("A Combination of Useful Tools in One Application."));
-            QVERIFY(dialog->lblDescription->isHidden());
-            QCOMPARE(dialog->cmdSysInfo->text(), QStringLiteral("&System Info..."));
+            QCOMPARE(control<QLabel>(dialog, "lblVersion")->text(), QStringLiteral("Version 2.0.1"));
+            QCOMPARE(control<QLabel>(dialog, "lblDescription")->text(), QStringLiteral("A Combination of Useful Tools in One Application."));
+            QVERIFY(control<QLabel>(dialog, "lblDescription")->isHidden());
+            QCOMPARE(control<QPushButton>(dialog, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
             saveScreenshot(dialog, QStringLiteral("about"));
-            dialog->cmdSysInfo->click();
-            dialog->cmdOK->click();
+            control<QPushButton>(dialog, "cmdSysInfo")->click();
+            control<QPushButton>(dialog, "cmdOK")->click();
         });
         ui().answerMessage(UiServices::Answer::Ok);
         m_main->runCommand(QStringLiteral("mnuHelpAbout"));
@@ -476,8 +486,8 @@ private slots:
         // Only the stand-ins are found, whatever system-information programs this machine has.
         qputenv("PATH", QFile::encodeName(bin.path()));
         whenModal<frmAbout>([](frmAbout* dialog) {
-            dialog->cmdSysInfo->click();
-            dialog->cmdOK->click();
+            control<QPushButton>(dialog, "cmdSysInfo")->click();
+            control<QPushButton>(dialog, "cmdOK")->click();
         });
         m_main->runCommand(QStringLiteral("mnuHelpAbout"));
         qputenv("PATH", oldPath);
