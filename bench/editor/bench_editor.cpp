@@ -1,8 +1,22 @@
-// Two costs of the editor on a 5 MB document:
-//  (a) the toolbar refresh that runs on every event of a document window, with the caret in a long
-//      paragraph of mixed formats: once the selection is read (the usual case: events without a change)
-//      and when it must be read again (the first event after a change);
-//  (b) Replace All of 20,000 occurrences.
+// The editor on a 5 MB document, in the real document window of the running suite on a real X
+// server (a private Xvfb with openbox):
+//  (a) keystroke to repaint: a key press queued as the X server would deliver it, until the frame
+//      showing the typed character has been drawn and sent to the screen; typed at a steady pace in
+//      LibreOffice's 5 MB export (see BenchDocuments) at its start, middle and end, in a list and in a
+//      table, and in a paragraph of 4,000 differently formatted runs of a generated document;
+//  (b) the toolbar refresh that runs on every event of a document window, with the caret in that
+//      long paragraph: once the selection is read (the usual case: events without a change) and
+//      when it must be read again (the first event after a change);
+//  (c) Replace All of 20,000 occurrences.
+// The measuring runs in a child process (`bench_editor --run FILE`) on the private X server.
+//
+// Usage: bench_editor
+#include "BenchStats.h"
+#include "BenchSuite.h"
+#include "GuiProbes.h"
+#include "TestWorld.h"
+#include "XServer.h"
+
 #include "editor/DocumentCommands.h"
 #include "editor/FindReplaceEvent.h"
 #include "editor/FormattingCommands.h"
@@ -10,17 +24,20 @@
 #include "editor/clsFindandReplace.h"
 #include "editor/frmDocument.h"
 #include "editor/frmFindReplace.h"
-#include "platform/SettingsStore.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -32,8 +49,9 @@ void fill(RichTextBox& box, int occurrences)
     QTextDocument* document = box.document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    const QString line = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-                                        "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam. ");
+    const QString line =
+        QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+                       "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam. ");
     int placed = 0;
     int paragraph = 0;
     while (document->characterCount() < 5 * 1024 * 1024) {
@@ -61,24 +79,126 @@ void fill(RichTextBox& box, int occurrences)
                 document->blockCount(), placed);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Types `count` keys at `position` at a steady pace and returns each one's time from the key press
+// being queued to the end of the frame that drew it, in ms.
+std::vector<double> typeAt(BenchApplication& app, RichTextBox& box, int position, int count)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir world;
-    qputenv("VELMORA_APP_DIR", world.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", world.path().toUtf8());
-    SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                        QStringLiteral("0"));
-    if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
+    QTextCursor caret(box.document());
+    caret.setPosition(position);
+    box.setTextCursor(caret);
+    box.ensureCursorVisible();
+    box.setFocus();
+    runEventLoopFor(200);
+    std::vector<double> latencies;
+    int framesAtKey = -1;
+    const QMetaObject::Connection changes = QObject::connect(box.document(), &QTextDocument::contentsChange, &box, [&] {
+        if (framesAtKey < 0)
+            framesAtKey = app.framesPainted();
+    });
+    static const QString text = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    for (int i = 0; i < count; ++i) {
+        // Mostly letters; now and then a correction or a new paragraph.
+        const bool erase = i % 20 == 19;
+        const bool enter = i % 50 == 49;
+        const QChar c = text.at(i % text.size());
+        const int key = erase       ? int(Qt::Key_Backspace)
+                        : enter     ? int(Qt::Key_Return)
+                        : c == u' ' ? int(Qt::Key_Space)
+                                    : Qt::Key_A + (c.unicode() - u'a');
+        const QString typed = erase ? QString() : enter ? QStringLiteral("\r") : QString(c);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+        framesAtKey = -1;
+        const qint64 pressed = app.now();
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, typed));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, typed));
+        if (!runEventLoopUntil([&] { return framesAtKey >= 0 && app.framesPainted() > framesAtKey; }, 5000)) {
+            std::printf("a key was not drawn within 5 s\n");
+            break;
+        }
+        latencies.push_back(double(app.lastFrameEnd() - pressed) / 1e6);
+        runEventLoopFor(40); // a fast typist: 25 keys a second
+    }
+    QObject::disconnect(changes);
+    return latencies;
+}
+
+void report(const char* where, const std::vector<double>& ms)
+{
+    std::printf("  %-34s median %6.2f  p99 %6.2f  worst %6.2f ms (n=%zu)\n", where, BenchStats::median(ms),
+                BenchStats::percentile(ms, 99), BenchStats::worst(ms), ms.size());
+}
+
+int run(int argc, char** argv, const QString& exported)
+{
+    BenchApplication app(argc, argv);
+    TestWorld world;
+    frmMain* started = BenchSuite::start(world);
+    if (!started)
         return 1;
-    frmMain& main = *mMain::mainWindow();
+    frmMain& main = *started;
+    main.showMaximized();
+    runEventLoopFor(500);
+
+    // (a) keystrokes in LibreOffice's export
+    world.ui().answerFile(exported);
+    main.runCommand(QStringLiteral("mnuFileOpen"));
+    frmDocument* opened = DocumentCommands::activeDocument(main);
+    if (!opened || opened->windowTitle() != exported)
+        return 3;
+    RichTextBox& doc = *opened->rtfTextBox;
+    if (!runEventLoopUntil([&] { return documentLaidOut(doc.document()); }, 180000))
+        return 4;
+    runEventLoopFor(500);
+    app.watchPaints(doc.viewport());
+    const QTextDocument* lo = doc.document();
+    auto middleOf = [](const QTextBlock& block) { return block.position() + block.length() / 2; };
+    // The longest paragraph near the middle, one near the end, a list item, a table cell.
+    QTextBlock longest = lo->findBlock(lo->characterCount() / 2);
+    for (QTextBlock b = longest; b.isValid() && b.blockNumber() < longest.blockNumber() + 200; b = b.next())
+        if (b.length() > longest.length())
+            longest = b;
+    QTextBlock listItem, cell;
+    for (QTextBlock b = lo->findBlock(lo->characterCount() / 3);
+         b.isValid() && (!listItem.isValid() || !cell.isValid()); b = b.next()) {
+        if (!listItem.isValid() && b.textList() && b.length() > 20)
+            listItem = b;
+        if (!cell.isValid() && QTextCursor(b).currentTable())
+            cell = b;
+    }
+    std::printf("LibreOffice's export: %d characters, %d paragraphs; load average %s\n", lo->characterCount(),
+                lo->blockCount(), qPrintable(BenchStats::loadAverage()));
+    std::printf("(a) keystroke to repaint (goal: p99 < 16 ms)\n");
+    std::vector<double> all;
+    auto measure = [&](const char* where, int position) {
+        const std::vector<double> ms = typeAt(app, doc, position, 100);
+        report(where, ms);
+        all.insert(all.end(), ms.begin(), ms.end());
+    };
+    measure("start of the document", 0);
+    measure("middle, longest paragraph near it", middleOf(longest));
+    measure("near the end", middleOf(lo->lastBlock().previous().previous()));
+    if (listItem.isValid())
+        measure("in a list item", middleOf(listItem));
+    if (cell.isValid())
+        measure("in a table cell", middleOf(cell));
+    report("all of the above", all);
+    opened->doclengthupdate(); // nothing to save
+    opened->close();
+    runEventLoopFor(200);
+
+    // A generated document with a paragraph of 4,000 runs of mixed formats.
+    DocumentCommands::FileNew(main);
     frmDocument* document = DocumentCommands::activeDocument(main);
     RichTextBox& box = *document->rtfTextBox;
     fill(box, 20000);
-    QCoreApplication::processEvents();
+    if (!runEventLoopUntil([&] { return documentLaidOut(box.document()); }, 180000))
+        return 5;
+    runEventLoopFor(500);
+    app.watchPaints(box.viewport());
+    {
+        const QTextBlock mixed = box.document()->findBlockByNumber(500);
+        report("in the paragraph of 4,000 runs", typeAt(app, box, mixed.position() + mixed.length() / 2, 100));
+    }
 
     // (a) caret in the middle of the long mixed paragraph
     const QTextBlock mixed = box.document()->findBlockByNumber(500);
@@ -142,14 +262,14 @@ int main(int argc, char** argv)
         spent += timer.nsecsElapsed();
     }
     const double afterEdit = double(spent) / (Rounds / 100) / 1000.0;
-    std::printf("mixed paragraph: %d characters\n", mixed.length());
+    std::printf("(b) toolbar refresh; mixed paragraph: %d characters\n", mixed.length());
     std::printf("toolbar refresh, nothing changed since the last one: %8.2f us\n", warm);
     std::printf("toolbar refresh, caret moved in the mixed paragraph: %8.2f us\n", moved);
     std::printf("toolbar refresh, word selected late in that paragraph: %6.2f us\n", selected);
     std::printf("toolbar refresh, 100 characters selected late in it: %7.2f us\n", sentence);
     std::printf("the same, first refresh after an edit:                %7.2f us\n", afterEdit);
 
-    // (b) Replace All through the dialog, as the user would
+    // (c) Replace All through the dialog, as the user would
     box.setSelStart(0);
     caret.setPosition(0);
     box.setTextCursor(caret);
@@ -172,4 +292,22 @@ int main(int argc, char** argv)
     document->doclengthupdate();
     mMain::Shutdown();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--run")
+        return run(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    XServer x;
+    QString exported;
+    if (!BenchSuite::prepare(x, &exported))
+        return 1;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), exported});
+    child.waitForFinished(-1);
+    return child.exitCode();
 }

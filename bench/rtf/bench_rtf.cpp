@@ -1,7 +1,20 @@
-// Usage: bench_rtf [--no-libreoffice] [sizes in MB...]   (default sizes: 5 50)
-//        bench_rtf --generate MB file    writes one generated file (for profiling --measure)
-// Each file is measured in a child process of its own (`bench_rtf --measure file`), so the peak
-// resident size it reports (getrusage) is the reader's and writer's alone.
+// Reading and writing RTF, ours against LibreOffice, both as whole processes doing the same task:
+// start, load the RTF file, write it back as RTF, end. Ours is a small command-line front end to the
+// reader and writer (`bench_rtf --convert IN OUT`, a fresh process each time); LibreOffice is
+// `soffice --headless --convert-to rtf` with a profile made beforehand (making the profile, a one-time
+// cost of its first start, is not counted; its start-up on every run is, as ours is). Rounds of the
+// two alternate. Wall time, and CPU time of the process and its children (getrusage).
+//
+// Files: generated Word-like RTF of 5 and 50 MB (styled runs, colours, Unicode, lists, tables,
+// pictures); LibreOffice's own 5 MB export of real prose (see BenchDocuments); and the largest
+// third-party files of the RTF test set (Outlook, WordPad, Word).
+//
+// Usage: bench_rtf [--no-libreoffice] [--rounds N] [generated sizes in MB...]   (default 5 50; 3 rounds)
+//        bench_rtf --generate MB FILE     writes one generated file (for profiling)
+//        bench_rtf --convert IN OUT       the front end: prints its own load and save times
+#include "BenchDocuments.h"
+#include "BenchStats.h"
+
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
@@ -52,9 +65,11 @@ QByteArray pictureHex(int w, int h, const char* format, int seed)
 // Word-like RTF of about `bytes` bytes: styled runs, colours, Unicode, lists, tables and pictures.
 QByteArray generate(qint64 bytes)
 {
-    static const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                        "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
-                                        "et", "dolore", "magna", "aliqua", "caf\\'e9", "na\\'efve", "\\u1055?\\u1088?"};
+    static const char* const words[] = {"lorem",       "ipsum",           "dolor",      "sit",    "amet",
+                                        "consectetur", "adipiscing",      "elit",       "sed",    "do",
+                                        "eiusmod",     "tempor",          "incididunt", "ut",     "labore",
+                                        "et",          "dolore",          "magna",      "aliqua", "caf\\'e9",
+                                        "na\\'efve",   "\\u1055?\\u1088?"};
     QByteArray out;
     out.reserve(bytes + 1024 * 1024);
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
@@ -86,16 +101,16 @@ QByteArray generate(qint64 bytes)
             continue;
         }
         if (paragraph % 40 == 0) {
-            out.append("\\pard\\plain\\s1\\sb240\\sa60\\b\\fs32 Heading " + QByteArray::number(paragraph)
-                       + "\\par\r\n\\pard\\plain ");
+            out.append("\\pard\\plain\\s1\\sb240\\sa60\\b\\fs32 Heading " + QByteArray::number(paragraph) +
+                       "\\par\r\n\\pard\\plain ");
             continue;
         }
         if (paragraph % 25 == 0) {
             for (int row = 0; row < 3; ++row) {
                 out.append("\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\r\n");
                 for (int cell = 0; cell < 3; ++cell)
-                    out.append("\\pard\\intbl " + QByteArray(words[next() % 22]) + ' '
-                               + QByteArray::number(row * 3 + cell) + "\\cell ");
+                    out.append("\\pard\\intbl " + QByteArray(words[next() % 22]) + ' ' +
+                               QByteArray::number(row * 3 + cell) + "\\cell ");
                 out.append("\\row\r\n");
             }
             continue;
@@ -105,12 +120,24 @@ QByteArray generate(qint64 bytes)
         const int runs = 3 + next() % 6;
         for (int r = 0; r < runs; ++r) {
             switch (next() % 7) {
-            case 0: out.append("{\\b "); break;
-            case 1: out.append("{\\i\\cf2 "); break;
-            case 2: out.append("{\\ul\\f1 "); break;
-            case 3: out.append("{\\fs28\\cf3 "); break;
-            case 4: out.append("{\\f2\\fs20 "); break;
-            default: out.append("{"); break;
+            case 0:
+                out.append("{\\b ");
+                break;
+            case 1:
+                out.append("{\\i\\cf2 ");
+                break;
+            case 2:
+                out.append("{\\ul\\f1 ");
+                break;
+            case 3:
+                out.append("{\\fs28\\cf3 ");
+                break;
+            case 4:
+                out.append("{\\f2\\fs20 ");
+                break;
+            default:
+                out.append("{");
+                break;
             }
             const int n = 4 + next() % 12;
             for (int w = 0; w < n; ++w) {
@@ -132,16 +159,24 @@ double cpuSeconds()
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// The child: load and save one file, as the editor does (the file's bytes are dropped once read).
-// Prints: load wall, load CPU, save wall, save CPU (seconds), peak RSS (KB), saved size, characters.
-int measure(const QString& path)
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The front end: load one file and write it back, as the editor does. Prints: load wall, load CPU,
+// save wall, save CPU (seconds), peak RSS (KB), characters.
+int convert(const QString& in, const QString& out)
 {
     QTextDocument doc;
     QElapsedTimer t;
     double loadWall = 0;
     double loadCpu = 0;
     {
-        QFile f(path);
+        QFile f(in);
         if (!f.open(QIODevice::ReadOnly))
             return 1;
         const QByteArray rtf = f.readAll();
@@ -154,23 +189,45 @@ int measure(const QString& path)
     const double cpu = cpuSeconds();
     t.restart();
     const QByteArray saved = RtfWriter::write(doc);
+    QFile f(out);
+    if (!f.open(QIODevice::WriteOnly) || f.write(saved) != saved.size())
+        return 1;
+    f.close();
     const double saveWall = t.nsecsElapsed() / 1e9;
     const double saveCpu = cpuSeconds() - cpu;
-    std::printf("%.3f %.3f %.3f %.3f %ld %lld %d\n", loadWall, loadCpu, saveWall, saveCpu, peakRssKb(),
-                static_cast<long long>(saved.size()), doc.characterCount());
+    std::printf("%.3f %.3f %.3f %.3f %ld %d\n", loadWall, loadCpu, saveWall, saveCpu, peakRssKb(),
+                doc.characterCount());
     return 0;
 }
 
-double timeLibreOffice(const QString& soffice, const QString& file, const QString& profile, const QString& outDir)
+struct Timed
+{
+    double wall = -1;
+    double cpu = -1;
+    QByteArray output;
+};
+
+Timed runProcess(const QString& program, const QStringList& arguments)
 {
     QProcess p;
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer t;
     t.start();
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-                      QStringLiteral("--convert-to"), QStringLiteral("odt"), QStringLiteral("--outdir"), outDir, file});
-    if (!p.waitForFinished(1800000))
-        return -1;
-    return t.nsecsElapsed() / 1e9;
+    p.start(program, arguments);
+    if (!p.waitForFinished(1800000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return {t.nsecsElapsed() / 1e9, childrenCpuSeconds() - cpuBefore, p.readAllStandardOutput()};
+}
+
+struct Subject
+{
+    QString label;
+    QString path;
+};
+
+QString libreOfficeArguments(const QString& profile)
+{
+    return QStringLiteral("-env:UserInstallation=file://") + profile;
 }
 
 } // namespace
@@ -180,15 +237,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts and images need it
     QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args[0] == u"--measure")
-        return measure(args[1]);
-    if (args.size() == 3 && args[0] == u"--generate") { // for profiling: bench_rtf --generate MB file
+    if (args.size() == 3 && args[0] == u"--convert")
+        return convert(args[1], args[2]);
+    if (args.size() == 3 && args[0] == u"--generate") {
         QFile f(args[2]);
         const QByteArray rtf = generate(qint64(args[1].toInt()) * 1024 * 1024);
         return f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size() ? 0 : 1;
     }
 
     const bool libreOffice = !args.removeAll(QStringLiteral("--no-libreoffice"));
+    int rounds = 3;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size()) {
+        rounds = std::max(1, args.at(at + 1).toInt());
+        args.remove(at, 2);
+    }
     QList<int> sizes;
     for (const QString& a : args)
         sizes.append(a.toInt());
@@ -196,37 +258,77 @@ int main(int argc, char** argv)
         sizes = {5, 50};
 
     QTemporaryDir dir;
-    const QString soffice = libreOffice ? QStandardPaths::findExecutable(QStringLiteral("soffice")) : QString();
-    std::printf("Wall-clock and CPU seconds; peak = peak resident size of the measuring process.\n");
-    std::printf("%-7s %9s %9s %9s %9s %9s %9s %10s %14s\n", "size", "load", "load cpu", "save", "save cpu",
-                "peak MB", "peak/file", "chars", "soffice->odt");
+    std::vector<Subject> subjects;
     for (int mb : sizes) {
-        const QByteArray rtf = generate(qint64(mb) * 1024 * 1024);
-        const QString path = dir.filePath(QStringLiteral("bench-%1mb.rtf").arg(mb));
+        const QString path = dir.filePath(QStringLiteral("generated-%1mb.rtf").arg(mb));
         QFile f(path);
+        const QByteArray rtf = generate(qint64(mb) * 1024 * 1024);
         if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size())
             return 1;
-        f.close();
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), path});
-        child.waitForFinished(-1);
-        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 7) {
-            std::printf("%-7s measurement failed\n", qPrintable(QStringLiteral("%1 MB").arg(mb)));
+        subjects.push_back({QStringLiteral("generated %1 MB").arg(mb), path});
+    }
+    QString error;
+    const QString exported = BenchDocuments::libreOfficeRtf(5, &error);
+    if (exported.isEmpty())
+        std::printf("(no LibreOffice export: %s)\n", qPrintable(error));
+    else
+        subjects.push_back({QStringLiteral("LibreOffice export"), exported});
+    for (const char* name : {"rtfpipe/Issue52.rtf", "rtfpipe/PictureObjectEmbed2.rtf", "rtfpipe/Issue46.rtf"})
+        subjects.push_back({QString::fromLatin1(name).section(u'/', 1),
+                            QStringLiteral(VELMORA_RTF_TEST_DIR "/") + QString::fromLatin1(name)});
+
+    const QString soffice = libreOffice ? QStandardPaths::findExecutable(QStringLiteral("soffice")) : QString();
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    if (!soffice.isEmpty()) // makes the profile: LibreOffice's one-time first start
+        runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"),
+                             QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"),
+                             dir.filePath(QStringLiteral("lo")), subjects.back().path});
+    std::printf("Whole processes: start, load the RTF, write it back as RTF, end. Median of %d rounds, seconds.\n"
+                "ours: wall / CPU of the process, then inside it the reader's and the writer's wall time and the\n"
+                "peak resident size; LibreOffice: wall / CPU of soffice and its children. Load average %s.\n",
+                rounds, qPrintable(BenchStats::loadAverage()));
+    std::printf("%-28s %8s %8s %8s %8s %8s %8s %10s %10s %7s\n", "file", "MB", "ours", "cpu", "read", "write",
+                "peak MB", "soffice", "cpu", "ratio");
+    for (const Subject& subject : subjects) {
+        std::vector<double> wall, cpu, read, write, peak, loWall, loCpu;
+        QString characters;
+        for (int round = 0; round < rounds; ++round) {
+            const Timed ours =
+                runProcess(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--convert"), subject.path, dir.filePath(QStringLiteral("ours.rtf"))});
+            const QList<QByteArray> v = ours.output.trimmed().split(' ');
+            if (ours.wall < 0 || v.size() != 6) {
+                std::printf("%-28s our conversion failed\n", qPrintable(subject.label));
+                break;
+            }
+            wall.push_back(ours.wall);
+            cpu.push_back(ours.cpu);
+            read.push_back(v[0].toDouble());
+            write.push_back(v[2].toDouble());
+            peak.push_back(v[4].toDouble() / 1024.0);
+            if (!soffice.isEmpty()) {
+                const Timed lo =
+                    runProcess(soffice, {libreOfficeArguments(profile), QStringLiteral("--headless"),
+                                         QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                                         QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo")), subject.path});
+                if (lo.wall >= 0) {
+                    loWall.push_back(lo.wall);
+                    loCpu.push_back(lo.cpu);
+                }
+            }
+        }
+        if (wall.empty())
             continue;
-        }
-        const double rssMb = v[4].toLong() / 1024.0;
-        double lo = -1;
-        if (!soffice.isEmpty()) {
-            // A first run in a fresh profile pays LibreOffice's start-up; time the second.
-            const QString profile = dir.filePath(QStringLiteral("profile"));
-            timeLibreOffice(soffice, path, profile, dir.filePath(QStringLiteral("odt")));
-            lo = timeLibreOffice(soffice, path, profile, dir.filePath(QStringLiteral("odt")));
-        }
-        std::printf("%-7s %9s %9s %9s %9s %9.1f %9.2f %10s %14s\n", qPrintable(QStringLiteral("%1 MB").arg(mb)),
-                    v[0].constData(), v[1].constData(), v[2].constData(), v[3].constData(), rssMb,
-                    rssMb / (rtf.size() / 1048576.0), v[6].constData(),
-                    lo < 0 ? "-" : qPrintable(QString::number(lo, 'f', 2)));
+        const double ourWall = BenchStats::median(wall);
+        const double theirWall = BenchStats::median(loWall);
+        auto f = [](double v, int decimals = 3) { return QString::number(v, 'f', decimals); };
+        std::printf("%-28s %8s %8s %8s %8s %8s %8s %10s %10s %7s\n", qPrintable(subject.label),
+                    qPrintable(f(QFileInfo(subject.path).size() / 1048576.0, 2)), qPrintable(f(ourWall)),
+                    qPrintable(f(BenchStats::median(cpu))), qPrintable(f(BenchStats::median(read))),
+                    qPrintable(f(BenchStats::median(write))), qPrintable(f(BenchStats::median(peak), 1)),
+                    loWall.empty() ? "-" : qPrintable(f(theirWall)),
+                    loCpu.empty() ? "-" : qPrintable(f(BenchStats::median(loCpu))),
+                    loWall.empty() ? "-" : qPrintable(QString(f(theirWall / ourWall, 1) + u'x')));
         std::fflush(stdout);
     }
     return 0;

@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextDocument document;
     RtfReader::read(input, document);
     const QByteArray saved = RtfWriter::write(document);
-    if (!RtfReader::looksLikeRtf(saved))
-        abort(); // the writer must always produce RTF
     QTextDocument reread;
     RtfReader::read(saved, reread);
+    // Whatever was read, saving keeps: its text comes back unchanged.
+    if (reread.toPlainText() != document.toPlainText())
+        abort();
     return 0;
 }

@@ -1,9 +1,10 @@
+#include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "ftp/FtpCommands.h"
+#include "shell/SystemToolsCommands.h"
 #include "shell/mMain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -13,10 +14,9 @@ int main(int argc, char** argv)
     if (!mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
             FtpCommands::install(main);
+            SystemToolsCommands::install(main);
+            frmCalculator::install(main);
         }))
         return 1;
-    // For start-up timing: end as soon as the first window is up and the event queue has drained.
-    if (qEnvironmentVariableIsSet("VELMORA_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QApplication::exec();
 }

@@ -53,7 +53,7 @@ void saveActiveAs(frmMain& main, bool rich)
         return;
     main.dlgCommonDialog.fileName = *path;
     document->setWindowTitle(*path);
-    if (document->writeTo(*path, rich))
+    if (document->writeTo(*path, rich) == frmDocument::SaveResult::Saved)
         document->doclengthupdate();
 }
 
@@ -103,7 +103,7 @@ void SaveDocument(frmMain& main)
     if (!document->isUntitled()) {
         // A failed write is reported, never passed over: the user must not believe the work is saved.
         const QString path = document->windowTitle();
-        if (document->writeTo(path, path.right(3).toUpper() == u"RTF")) {
+        if (document->writeTo(path, path.right(3).toUpper() == u"RTF") == frmDocument::SaveResult::Saved) {
             document->unDirty();
             document->doclengthupdate();
         }
@@ -124,7 +124,6 @@ void SaveAsRtf(frmMain& main)
     dialog.title = QStringLiteral("Save As RTF");
     dialog.defaultExt = QStringLiteral("rtf");
     dialog.overwritePrompt = true;
-    dialog.hideReadOnly = true;
     dialog.filter = QStringLiteral("Rich Text Format (*.rtf)|*.rtf");
     saveActiveAs(main, true);
 }
@@ -141,7 +140,6 @@ void SaveAsTxt(frmMain& main)
     dialog.defaultExt = QStringLiteral("txt");
     dialog.initialDir = AppPaths::docsDir();
     dialog.overwritePrompt = true;
-    dialog.hideReadOnly = true;
     dialog.filter = QStringLiteral(
         "Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
     saveActiveAs(main, false);

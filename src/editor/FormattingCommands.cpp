@@ -53,32 +53,44 @@ void chooseColour(frmMain& main, RichTextBox& box)
 
 void chooseFont(frmMain& main, RichTextBox& box)
 {
-    QFont initial = box.document()->defaultFont();
-    if (const auto name = box.SelFontName())
-        initial.setFamilies({*name});
-    if (const auto size = box.SelFontSize(); size && *size > 0)
-        initial.setPointSizeF(*size);
-    initial.setBold(box.SelBold() == true);
-    initial.setItalic(box.SelItalic() == true);
-    initial.setStrikeOut(box.SelStrikeThru() == true);
-    initial.setUnderline(box.SelUnderline() == true);
-    const std::optional<QColor> colour = box.SelColor();
-    const std::optional<QFont> font = ui().chooseFont(&main, initial, QStringLiteral("Font Chooser"));
-    if (!font)
+    const std::optional<QString> name = box.SelFontName();
+    const std::optional<double> size = box.SelFontSize();
+    const std::optional<bool> bold = box.SelBold();
+    const std::optional<bool> italic = box.SelItalic();
+    const std::optional<bool> strike = box.SelStrikeThru();
+    const std::optional<bool> underline = box.SelUnderline();
+    UiServices::FontChoice initial{box.document()->defaultFont(), box.SelColor()};
+    if (name)
+        initial.font.setFamilies({*name});
+    if (size && *size > 0)
+        initial.font.setPointSizeF(*size);
+    initial.font.setBold(bold == true);
+    initial.font.setItalic(italic == true);
+    initial.font.setStrikeOut(strike == true);
+    initial.font.setUnderline(underline == true);
+    const std::optional<UiServices::FontChoice> chosen = ui().chooseFont(&main, initial, QStringLiteral("Font Chooser"));
+    if (!chosen)
         return;
-    // One undo step for the whole choice.
+    const QFont& font = chosen->font;
+    // What the dialog shows goes to the whole selection, yet what the user left as it was changes
+    // nothing: a light or semibold face stays so, and a face, size or colour the selection has
+    // several of (which the dialog cannot show) stays mixed. One undo step for the whole choice.
     QTextCursor group = box.textCursor();
     group.beginEditBlock();
-    box.setSelFontName(font->family());
-    if (font->pointSizeF() > 0)
-        box.setSelFontSize(font->pointSizeF());
-    box.setSelBold(font->bold());
-    box.setSelItalic(font->italic());
-    box.setSelStrikeThru(font->strikeOut());
-    box.setSelUnderline(font->underline());
-    // The font dialog shows no colour of its own; a selection of one colour keeps it throughout.
-    if (colour)
-        box.setSelColor(*colour);
+    if (font.family() != name.value_or(initial.font.family()))
+        box.setSelFontName(font.family());
+    if (font.pointSizeF() > 0 && font.pointSizeF() != size.value_or(initial.font.pointSizeF()))
+        box.setSelFontSize(font.pointSizeF());
+    if (bold != font.bold())
+        box.setSelBold(font.bold());
+    if (italic != font.italic())
+        box.setSelItalic(font.italic());
+    if (strike != font.strikeOut())
+        box.setSelStrikeThru(font.strikeOut());
+    if (underline != font.underline())
+        box.setSelUnderline(font.underline());
+    if (chosen->colour && chosen->colour != box.SelColor())
+        box.setSelColor(*chosen->colour);
     group.endEditBlock();
 }
 

@@ -25,9 +25,8 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
     if (!ui().print(&main, printer, request))
         return;
     printer.setDocName(box.window()->windowTitle());
-    box.SelPrint(printer);
-    if (printer.printerState() == QPrinter::Error)
-        ShowSystemError(482, QStringLiteral("Printer error"), &main);
+    if (const Status printed = box.SelPrint(printer); !printed)
+        ShowSystemError(printed.error(), &main);
 }
 
 } // namespace

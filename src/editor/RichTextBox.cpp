@@ -1,6 +1,8 @@
 #include "editor/RichTextBox.h"
 
+#include "editor/BackgroundLayout.h"
 #include "editor/PlainText.h"
+#include "platform/AtomicFile.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
@@ -15,6 +17,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -91,6 +94,7 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     // The editor deletes a document of its own when replaced; one we gave it earlier is ours to delete.
     const bool ours = old->parent() == this;
     setDocument(fresh);
+    BackgroundLayout::start(this);
     if (ours)
         delete old;
     m_selectionFormatValid = false;
@@ -107,24 +111,43 @@ Status RichTextBox::LoadFile(const QString& path)
         return read.error();
     const QByteArray& bytes = *read;
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont()); // list indents are read in its indent width
     if (RtfReader::looksLikeRtf(bytes)) {
         RtfReader::read(bytes, *fresh);
         m_plainCrlf = false;
+        m_plainEncoding = PlainText::Encoding::Utf8;
     } else {
         PlainText::Decoded decoded = PlainText::decode(bytes);
         fresh->setDefaultFont(document()->defaultFont());
         fresh->setPlainText(decoded.text);
         m_plainCrlf = decoded.crlf;
+        m_plainEncoding = decoded.encoding;
     }
     adoptDocument(fresh);
     return {};
+}
+
+QString RichTextBox::plainTextForFile() const
+{
+    // Pictures have no text: nothing is written where they stood.
+    QString text = document()->toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
+bool RichTextBox::plainTextFits() const
+{
+    return PlainText::encode(plainTextForFile(), false, m_plainEncoding).has_value();
 }
 
 Status RichTextBox::SaveFile(const QString& path, FileKind kind) const
 {
     if (kind == RichText)
         return writeFileAtomically(path, TextRTF());
-    return writeFileAtomically(path, PlainText::encode(document()->toPlainText(), m_plainCrlf));
+    const std::optional<QByteArray> bytes = PlainText::encode(plainTextForFile(), m_plainCrlf, m_plainEncoding);
+    if (!bytes)
+        return AppError::fromErrno(EILSEQ, QStringLiteral("VelmoraV2.RichTextBox"));
+    return writeFileAtomically(path, *bytes);
 }
 
 QString RichTextBox::Text() const
@@ -165,6 +188,7 @@ QByteArray RichTextBox::TextRTF() const
 void RichTextBox::setTextRTF(const QByteArray& rtf)
 {
     auto* fresh = new QTextDocument;
+    prepareDocument(fresh, document()->defaultFont());
     RtfReader::read(rtf, *fresh);
     adoptDocument(fresh);
 }
@@ -230,12 +254,31 @@ QString RichTextBox::SelText() const
 void RichTextBox::setSelRTF(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    const QByteArray bytes = text.toLatin1();
-    if (RtfReader::looksLikeRtf(bytes))
-        RtfReader::insert(text.toUtf8(), cursor);
+    if (RtfReader::looksLikeRtf(text.toLatin1()))
+        RtfReader::insert(rtfBytes(text), cursor);
     else
         cursor.insertText(text);
     setTextCursor(cursor);
+}
+
+QByteArray RichTextBox::rtfBytes(const QString& rtf)
+{
+    // The reader takes bytes in the file's code page. Text already decoded must not be read a second
+    // time as one, so every character beyond ASCII goes in as a Unicode escape of its own, in a
+    // group so that its fallback count cannot swallow what follows.
+    QByteArray bytes;
+    bytes.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            bytes.append(char(u));
+            continue;
+        }
+        bytes.append("{\\uc1\\u");
+        bytes.append(QByteArray::number(int(static_cast<qint16>(u))));
+        bytes.append("?}");
+    }
+    return bytes;
 }
 
 template <typename Get>
@@ -616,17 +659,20 @@ void RichTextBox::setRightMargin(double mm)
     setLineWrapColumnOrWidth(std::max(1, int(std::lround(mmToPixels(mm)))));
 }
 
-void RichTextBox::SelPrint(QPrinter& printer) const
+Status RichTextBox::SelPrint(QPrinter& printer) const
 {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         document()->print(&printer);
-        return;
+    } else {
+        QTextDocument selection;
+        selection.setDefaultFont(document()->defaultFont());
+        QTextCursor(&selection).insertFragment(cursor.selection());
+        selection.print(&printer);
     }
-    QTextDocument selection;
-    selection.setDefaultFont(document()->defaultFont());
-    QTextCursor(&selection).insertFragment(cursor.selection());
-    selection.print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        return AppError{482, QStringLiteral("VelmoraV2.RichTextBox"), QStringLiteral("Printer error")};
+    return {};
 }
 
 void RichTextBox::focusInEvent(QFocusEvent* event)
@@ -641,13 +687,29 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+namespace {
+
+// Qt 6.4's own insertion reads the first format of the data without checking there is one, and
+// an empty clipboard (nobody owns it, or its owner has gone) hands over data with no formats.
+bool hasContent(const QMimeData* source)
+{
+    return source && !source->formats().isEmpty();
+}
+
+} // namespace
+
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
+    if (!hasContent(source))
+        return false;
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
+    // Every way in (keys, menus, middle click, drag and drop) arrives here: nothing pastes nothing.
+    if (!hasContent(source))
+        return;
     if (source->hasImage() && !source->hasText() && !source->hasHtml()) {
         QTextCursor cursor = textCursor();
         if (DocumentImages::insertImage(cursor, qvariant_cast<QImage>(source->imageData()))) {

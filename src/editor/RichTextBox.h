@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
+#include "editor/PlainText.h"
+#include "platform/Result.h"
 
 #include <QColor>
 #include <QTextEdit>
@@ -39,8 +40,14 @@ public:
     Status LoadFile(const QString& path);
     // The property form reports nothing, as the control did; callers that care use LoadFile.
     void setFileName(const QString& path) { (void)LoadFile(path); }
-    // Writes the whole content, RTF or plain text (UTF-8), replacing the file atomically.
+    // Writes the whole content, RTF or plain text, replacing the file atomically. Plain text goes
+    // in the plain encoding, without the pictures; it fails when a character does not fit.
     Status SaveFile(const QString& path, FileKind kind) const;
+    // The encoding plain text is saved in: the one its file was read in, UTF-8 for new text.
+    PlainText::Encoding plainEncoding() const { return m_plainEncoding; }
+    void setPlainEncoding(PlainText::Encoding encoding) { m_plainEncoding = encoding; }
+    // True when every character of the plain text can be written in the plain encoding.
+    bool plainTextFits() const;
 
     QString Text() const;
     // The length of Text, without building it.
@@ -53,7 +60,8 @@ public:
     void setSelStart(int start);
     int SelLength() const;
     void setSelLength(int length);
-    // Replaces the selection: RTF is inserted formatted, other text as it stands.
+    // Replaces the selection: RTF is inserted formatted, other text as it stands. Characters
+    // beyond ASCII in the RTF stand for themselves.
     void setSelRTF(const QString& text);
     QString SelText() const;
 
@@ -93,8 +101,8 @@ public:
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
 
-    // Prints the selection, or everything when nothing is selected.
-    void SelPrint(QPrinter& printer) const;
+    // Prints the selection, or everything when nothing is selected; fails when the printer does.
+    Status SelPrint(QPrinter& printer) const;
 
     double mmToPixels(double mm) const;
     double pixelsToMm(double px) const;
@@ -105,6 +113,11 @@ public:
     int textIndexOf(int documentPosition) const;
     int documentPositionOf(int textIndex) const;
 
+    // What pasting, a middle click and a drop insert. A picture goes in as a picture of the document,
+    // so it is saved with it; data without any format (an empty clipboard) inserts nothing.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 signals:
     void Change();
     void SelChange();
@@ -114,9 +127,6 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A picture on the clipboard goes in as a picture of the document, so it is saved with it.
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void adoptDocument(QTextDocument* document);
@@ -128,8 +138,12 @@ private:
 
     SelectionFormat readSelectionFormat() const;
 
+    QString plainTextForFile() const;
+    static QByteArray rtfBytes(const QString& rtf);
+
     double m_rightMargin = 0;
     bool m_plainCrlf = false;
+    PlainText::Encoding m_plainEncoding = PlainText::Encoding::Utf8;
     mutable SelectionFormat m_selectionFormat;
     mutable bool m_selectionFormatValid = false;
     // The character runs of the paragraph read last (start, end, bold, italic, underline), so a new

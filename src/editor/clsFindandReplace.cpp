@@ -228,19 +228,29 @@ void clsFindandReplace::replaceAll(const QString& what, const QString& with, int
     bool cancel = false;
     emit BeforeReplaceAll(what, with, &cancel);
     if (!cancel && selLength > 0 && !what.isEmpty()) {
-        // The occurrences in the order one replacement after another would meet them: the selection,
-        // those after it, then from the top those before it. Each is replaced once.
+        // The occurrences in the order one replacement after another would meet them: the selection
+        // when it is one, those after it, then from the top those before it. Each is replaced once.
+        // A selection that is not what is searched for (the user changed "Find what") stays as it is.
         const bool matchCase = flags & frmFindReplace::FR_MATCHCASE;
         const bool wholeWord = flags & frmFindReplace::FR_WHOLEWORD;
         const int whatLength = int(what.size());
-        std::vector<std::pair<int, int>> order{{selStart, selLength}};
-        for (int at = find(m_cachedText, what, selStart + selLength, matchCase, wholeWord); at >= 0;
+        const bool selectionMatches = selLength == whatLength &&
+                                      find(box.Text(), what, selStart, matchCase, wholeWord) == selStart;
+        const int from = selectionMatches ? selStart + selLength : selStart;
+        std::vector<std::pair<int, int>> order;
+        if (selectionMatches)
+            order.emplace_back(selStart, selLength);
+        for (int at = find(m_cachedText, what, from, matchCase, wholeWord); at >= 0;
              at = find(m_cachedText, what, at + whatLength, matchCase, wholeWord))
             order.emplace_back(at, whatLength);
-        if (selStart + selLength != 0) {
+        if (from != 0) {
             for (int at = find(m_cachedText, what, 0, matchCase, wholeWord); at >= 0 && at + whatLength <= selStart;
                  at = find(m_cachedText, what, at + whatLength, matchCase, wholeWord))
                 order.emplace_back(at, whatLength);
+        }
+        if (order.empty()) {
+            focusDocument();
+            return;
         }
         // Applied from the end of the text backwards, so the positions still to do stay valid; the
         // caret ends after the replacement done last in that order, which later edits carry along.

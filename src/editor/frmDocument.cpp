@@ -6,6 +6,8 @@
 #include "editor/frmMargins.h"
 #include "platform/AppPaths.h"
 #include "platform/IconProvider.h"
+#include "platform/UrlOpener.h"
+#include "shell/AutoUrlDetector.h"
 #include "shell/ClickableLinks.h"
 #include "shell/ErrorBoxes.h"
 #include "shell/clsSubClass.h"
@@ -108,20 +110,8 @@ void frmDocument::showEvent(QShowEvent* event)
     const int usable = rtfTextBox->contentsRect().width() - rtfTextBox->verticalScrollBar()->sizeHint().width();
     rtfTextBox->setRightMargin(rtfTextBox->pixelsToMm(std::max(usable, 1)));
     ClickableLinks::EnableAutoURLDetection(rtfTextBox, FormSubClass);
-    connect(FormSubClass.get(), &clsSubClass::WMArrival, this, &frmDocument::FormSubClass_WMArrival);
-}
-
-void frmDocument::FormSubClass_WMArrival(QObject* hwnd, QEvent* uMsg, long* lRetVal)
-{
-    // Deleting the window is not a message the window handles for itself.
-    if (uMsg->type() == QEvent::DeferredDelete)
-        return;
-    refreshToolbar();
-    ClickableLinks::openClickedLink(uMsg, [this] { return rtfTextBox->Text(); });
-    // The window may release FormSubClass while it handles this event (closing); the object itself
-    // lives on until the event loop next runs.
-    auto* subClass = qobject_cast<clsSubClass*>(sender());
-    *lRetVal = subClass && subClass->callWindProc(hwnd, uMsg) ? 1 : 0;
+    connect(ClickableLinks::linkDetector(rtfTextBox), &AutoUrlDetector::linkClicked, this,
+            [](const QString& address) { openWebAddress(address); });
 }
 
 void frmDocument::refreshToolbar()
@@ -169,72 +159,92 @@ void frmDocument::getmargins()
     }
 }
 
-bool frmDocument::writeTo(const QString& path, bool rich)
+frmDocument::SaveResult frmDocument::writeTo(const QString& path, bool rich)
 {
+    using A = UiServices::Answer;
+    if (!rich && !rtfTextBox->plainTextFits()) {
+        // Only a file read as Windows-1252 can hold text that does not fit it.
+        if (ui().message(this,
+                         tr("Some characters of this document cannot be written in the file's Windows-1252 "
+                            "encoding. Save it as UTF-8 instead?\n\nNo leaves the file as it is."),
+                         UiServices::Buttons::YesNo, UiServices::Icon::Exclamation,
+                         tr("Save as UTF-8?...")) != A::Yes)
+            return SaveResult::NotSaved;
+        rtfTextBox->setPlainEncoding(PlainText::Encoding::Utf8);
+    }
     const Status saved = rtfTextBox->SaveFile(path, rich ? RichTextBox::RichText : RichTextBox::PlainTextKind);
     if (!saved) {
         ShowSystemError(saved.error(), this);
-        return false;
+        return SaveResult::NotSaved;
     }
-    return true;
+    return SaveResult::Saved;
 }
 
-bool frmDocument::saveAs(bool rich)
+frmDocument::SaveResult frmDocument::saveAs(bool rich)
 {
     dlgCommonDialog.title = rich ? QStringLiteral("Save As RTF") : QStringLiteral("Save As TXT");
     dlgCommonDialog.initialDir = AppPaths::docsDir();
     dlgCommonDialog.defaultExt = rich ? QStringLiteral("rtf") : QStringLiteral("txt");
     dlgCommonDialog.overwritePrompt = true;
-    dlgCommonDialog.hideReadOnly = true;
     dlgCommonDialog.filter =
         rich ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf")
              : QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini");
     const std::optional<QString> path = ui().saveFile(this, dlgCommonDialog);
     if (!path || path->isEmpty())
-        return false;
+        return SaveResult::Cancelled;
     dlgCommonDialog.fileName = *path;
     setWindowTitle(*path);
-    if (!writeTo(*path, rich))
-        return false;
-    doclengthupdate();
-    return true;
+    const SaveResult result = writeTo(*path, rich);
+    if (result == SaveResult::Saved)
+        doclengthupdate();
+    return result;
 }
 
-bool frmDocument::FileSaveAsRtf()
+frmDocument::SaveResult frmDocument::FileSaveAsRtf()
 {
     return saveAs(true);
 }
 
-bool frmDocument::FileSaveAsTxt()
+frmDocument::SaveResult frmDocument::FileSaveAsTxt()
 {
     return saveAs(false);
 }
 
-void frmDocument::closeEvent(QCloseEvent* event)
+bool frmDocument::offerToSave()
 {
     using A = UiServices::Answer;
     using B = UiServices::Buttons;
     using I = UiServices::Icon;
 
+    // A reformatting changes the RTF without always firing a change event.
+    if (rtfTextBox->TextRTF().size() != m_savedLength)
+        m_changed = true;
+    if (!m_changed ||
+        ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
+                     QStringLiteral("Save Changes?...")) != A::Yes)
+        return true;
+    SaveResult result = SaveResult::Cancelled;
+    if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."),
+                     B::YesNo, I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
+        result = FileSaveAsRtf();
+    } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"), B::YesNo,
+                            I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
+        result = FileSaveAsTxt();
+    }
+    // A cancelled dialog closes without saving, as the user chose; a save that failed keeps the text.
+    return result != SaveResult::NotSaved;
+}
+
+void frmDocument::closeEvent(QCloseEvent* event)
+{
+    if (!offerToSave()) {
+        event->ignore();
+        return;
+    }
     if (FormSubClass) {
         ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
         // This may run inside FormSubClass's own event delivery, so it goes when the event loop next runs.
         FormSubClass.release()->deleteLater();
-    }
-
-    // A reformatting changes the RTF without always firing a change event.
-    if (rtfTextBox->TextRTF().size() != m_savedLength)
-        m_changed = true;
-    if (m_changed &&
-        ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
-                     QStringLiteral("Save Changes?...")) == A::Yes) {
-        if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."),
-                         B::YesNo, I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
-            FileSaveAsRtf();
-        } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"),
-                                B::YesNo, I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
-            FileSaveAsTxt();
-        }
     }
     event->accept();
     // The window is gone for the user now, though Qt destroys it a moment later.

@@ -12,7 +12,8 @@ class clsFindandReplace;
 class clsSubClass;
 
 // A Nubo-Word document: one rich-text control laid out in millimetres, change tracking by the
-// length of its RTF, and the save prompt when it closes. Closing is never refused.
+// length of its RTF, and the save prompt when it closes. Closing is refused only when the user
+// asked for the changes to be saved and they could not be: the text is never lost that way.
 class frmDocument : public QWidget
 {
     Q_OBJECT
@@ -24,17 +25,20 @@ public:
     RichTextBox* rtfTextBox = nullptr;
     // Ctrl+F in the control opens its replace dialog.
     std::unique_ptr<clsFindandReplace> FindDialog;
-    // Serves this window while its links are on: link clicks, and the toolbar follows every event.
+    // Serves this window while its links are on, for code that handles link clicks as its messages.
     std::unique_ptr<clsSubClass> FormSubClass;
     // This window's own file dialog; its settings persist between uses.
     UiServices::FileRequest dlgCommonDialog;
 
+    // What became of a save: written, the file dialog cancelled, or not written (the failure has
+    // been shown, or the user declined a change the save needed).
+    enum class SaveResult { Saved, Cancelled, NotSaved };
+
     void unDirty();
     void doclengthupdate();
-    // The save dialogs of the closing prompt; false when cancelled or the write failed.
-    bool FileSaveAsRtf();
-    bool FileSaveAsTxt();
-    void closeme() {}
+    // The save dialogs of the closing prompt.
+    SaveResult FileSaveAsRtf();
+    SaveResult FileSaveAsTxt();
     // Bullet commands of the toolbar.
     void bullet();
     void getindent();
@@ -47,7 +51,8 @@ public:
     // A caption starting with "Document" belongs to a document never saved.
     bool isUntitled() const;
     // Writes the document to `path`, RTF or plain text; shows the system error box when it fails.
-    bool writeTo(const QString& path, bool rich);
+    // Plain text that no longer fits its file's encoding is written as UTF-8 if the user agrees.
+    SaveResult writeTo(const QString& path, bool rich);
 
     static constexpr double MaxEditWidthMm = 200.0;
 
@@ -58,10 +63,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormSubClass_WMArrival(QObject* hwnd, QEvent* uMsg, long* lRetVal);
     void refreshToolbar();
     void layoutControls();
-    bool saveAs(bool rich);
+    SaveResult saveAs(bool rich);
+    // The closing prompt; false when the user wanted the changes saved and they were not.
+    bool offerToSave();
 
     qsizetype m_savedLength = 0;
     bool m_changed = false;

@@ -87,6 +87,10 @@ frmMargins::frmMargins(RichTextBox* box, QWidget* parent) : QDialog(parent), m_b
         m_text[0]->setText(QString::number(firstParagraphIndent(*m_box, true)));
         m_text[1]->setText(QString::number(firstParagraphIndent(*m_box, false)));
     }
+    // Typing a number replaces the one shown (20, not 020).
+    for (QLineEdit* text : m_text)
+        text->selectAll();
+    m_text[0]->setFocus();
 }
 
 void frmMargins::accept()

@@ -1,6 +1,14 @@
 #include "platform/QtUiServices.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -86,6 +94,90 @@ void prepare(QFileDialog& dialog, const UiServices::FileRequest& request)
     dialog.setOption(QFileDialog::ReadOnly, false);
 }
 
+// The colour row of the font dialog's effects, as the platform's font dialog offers it: the sixteen
+// standard colours, and the text's own colour when it is none of them.
+class FontColourRow
+{
+public:
+    FontColourRow(QFontDialog& dialog, const std::optional<QColor>& initial)
+    {
+        QGroupBox* effects = nullptr;
+        QGroupBox* sample = nullptr;
+        for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+            if (box->findChild<QCheckBox*>())
+                effects = box;
+            else if (box->findChild<QLineEdit*>())
+                sample = box;
+        }
+        QWidget* owner = effects ? static_cast<QWidget*>(effects) : &dialog;
+        m_combo = new QComboBox(owner);
+        m_combo->setObjectName(QStringLiteral("cboColour"));
+        m_combo->setAccessibleName(QObject::tr("Colour"));
+        static const struct
+        {
+            const char* name;
+            QRgb rgb;
+        } standard[] = {{QT_TR_NOOP("Black"), 0x000000},   {QT_TR_NOOP("Maroon"), 0x800000},
+                        {QT_TR_NOOP("Green"), 0x008000},   {QT_TR_NOOP("Olive"), 0x808000},
+                        {QT_TR_NOOP("Navy"), 0x000080},    {QT_TR_NOOP("Purple"), 0x800080},
+                        {QT_TR_NOOP("Teal"), 0x008080},    {QT_TR_NOOP("Gray"), 0x808080},
+                        {QT_TR_NOOP("Silver"), 0xC0C0C0},  {QT_TR_NOOP("Red"), 0xFF0000},
+                        {QT_TR_NOOP("Lime"), 0x00FF00},    {QT_TR_NOOP("Yellow"), 0xFFFF00},
+                        {QT_TR_NOOP("Blue"), 0x0000FF},    {QT_TR_NOOP("Fuchsia"), 0xFF00FF},
+                        {QT_TR_NOOP("Aqua"), 0x00FFFF},    {QT_TR_NOOP("White"), 0xFFFFFF}};
+        // Text of several colours keeps them unless a colour is chosen here.
+        if (!initial)
+            m_combo->addItem(QString());
+        for (const auto& entry : standard)
+            add(QObject::tr(entry.name), QColor(entry.rgb));
+        if (initial && m_combo->findData(*initial) < 0)
+            add(QObject::tr("Custom"), *initial);
+        m_combo->setCurrentIndex(initial ? m_combo->findData(*initial) : 0);
+
+        auto* label = new QLabel(QObject::tr("&Colour:"), owner);
+        label->setBuddy(m_combo);
+        auto* row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addWidget(m_combo, 1);
+        if (auto* box = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr)
+            box->addLayout(row);
+        else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+        else if (dialog.layout())
+            dialog.layout()->addItem(row);
+
+        // The sample shows the colour too.
+        if (auto* edit = sample ? sample->findChild<QLineEdit*>() : nullptr) {
+            auto paint = [combo = m_combo, edit, plain = edit->palette().color(QPalette::Text)] {
+                QPalette palette = edit->palette();
+                const QVariant colour = combo->currentData();
+                palette.setColor(QPalette::Text, colour.isValid() ? colour.value<QColor>() : plain);
+                edit->setPalette(palette);
+            };
+            QObject::connect(m_combo, &QComboBox::currentIndexChanged, edit, paint);
+            paint();
+        }
+    }
+
+    std::optional<QColor> chosen() const
+    {
+        const QVariant colour = m_combo->currentData();
+        if (!colour.isValid())
+            return std::nullopt;
+        return colour.value<QColor>();
+    }
+
+private:
+    void add(const QString& name, const QColor& colour)
+    {
+        QPixmap swatch(12, 12);
+        swatch.fill(colour);
+        m_combo->addItem(QIcon(swatch), name, colour);
+    }
+
+    QComboBox* m_combo = nullptr;
+};
+
 } // namespace
 
 UiServices::Answer QtUiServices::showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
@@ -157,13 +249,24 @@ std::optional<QString> QtUiServices::browseForFolder(QWidget* parent, const QStr
     return dir;
 }
 
-std::optional<QFont> QtUiServices::chooseFont(QWidget* parent, const QFont& initial, const QString& title)
+std::optional<UiServices::FontChoice> QtUiServices::chooseFont(QWidget* parent, const FontChoice& initial,
+                                                               const QString& title)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent, title);
-    if (!ok)
+    QFontDialog dialog(parent);
+    // Qt's own dialog, so it can carry the colour row; scalable fonts look alike on screen and paper.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setOption(QFontDialog::ScalableFonts);
+    dialog.setWindowTitle(title);
+    // The dialog finds the style by its name and otherwise falls back to the family's first style,
+    // which may be an italic one: it is given the family's own name for the style.
+    QFont font = initial.font;
+    if (const QString style = styleNameOf(font); !style.isEmpty())
+        font.setStyleName(style);
+    dialog.setCurrentFont(font);
+    FontColourRow colour(dialog, initial.colour);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return FontChoice{dialog.selectedFont(), colour.chosen()};
 }
 
 std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& initial, const QString& title)

@@ -13,7 +13,7 @@ public:
     std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) override;
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
+    std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial, const QString& title) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
     bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) override;
     bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace SystemInfo {
@@ -23,6 +26,73 @@ QString systemDirectory()
             return dir;
     }
     return {};
+}
+
+namespace {
+
+class Socket
+{
+public:
+    explicit Socket(int family) : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Connecting a datagram socket only asks the kernel for a route; no packet leaves the machine.
+QString sourceAddressToward(int family, const char* destination)
+{
+    Socket socket(family);
+    if (socket.fd() < 0)
+        return {};
+    sockaddr_storage target{};
+    socklen_t length = 0;
+    if (family == AF_INET) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&target);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(9);
+        if (::inet_pton(AF_INET, destination, &in->sin_addr) != 1)
+            return {};
+        length = sizeof(sockaddr_in);
+    } else {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&target);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(9);
+        if (::inet_pton(AF_INET6, destination, &in6->sin6_addr) != 1)
+            return {};
+        length = sizeof(sockaddr_in6);
+    }
+    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&target), length) != 0)
+        return {};
+    sockaddr_storage local{};
+    socklen_t localLength = sizeof local;
+    if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = family == AF_INET ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&local)->sin_addr)
+                                            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&local)->sin6_addr);
+    if (!::inet_ntop(family, address, text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+QString localAddress()
+{
+    // Documentation addresses: routed like any outside address, owned by nobody.
+    QString address = sourceAddressToward(AF_INET, "198.51.100.1");
+    if (address.isEmpty())
+        address = sourceAddressToward(AF_INET6, "2001:db8::1");
+    return address.isEmpty() ? QStringLiteral("127.0.0.1") : address;
 }
 
 } // namespace SystemInfo

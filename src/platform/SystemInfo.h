@@ -8,5 +8,8 @@ namespace SystemInfo {
 QString computerName();
 // The folder of the operating system's own programs; empty when there is none.
 QString systemDirectory();
+// The address this computer uses toward other networks: the source address the routing table picks
+// for an outside destination. Nothing is sent. 127.0.0.1 when no route leads out.
+QString localAddress();
 
 } // namespace SystemInfo

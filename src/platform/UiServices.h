@@ -30,9 +30,16 @@ public:
         QString filter;
         int filterIndex = 1;
         bool overwritePrompt = false;
-        bool hideReadOnly = false;
         bool fileMustExist = false;
         bool multiSelect = false;
+    };
+
+    // What the font dialog shows and what it returns: the font with its effects, and the colour
+    // (none while the text has several and the user has not chosen one).
+    struct FontChoice
+    {
+        QFont font;
+        std::optional<QColor> colour;
     };
 
     struct PrintRequest
@@ -58,15 +65,21 @@ public:
     virtual std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) = 0;
-    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) = 0;
+    // Opens on the initial font's own style (a family whose upright style is called "Book" stays
+    // upright) and colour; nullopt when the user cancels.
+    virtual std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial, const QString& title) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) = 0;
     // Lets the user choose the printer and its options; false when cancelled.
     virtual bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) = 0;
     virtual bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) = 0;
 
     static QString applicationTitle();
-    // "Rich Text Format (*.rtf)|*.rtf" -> "Rich Text Format (*.rtf)" entries of a Qt name filter list.
+    // "Rich Text Format (*.rtf)|*.rtf" -> "Rich Text Format (*.rtf)" entries of a Qt name filter list:
+    // each shows its patterns once, separated by blanks as Qt reads them.
     static QStringList qtNameFilters(const QString& filter);
+    // The family's own name for the style of `font` (e.g. "Book" for an upright DejaVu Serif), or
+    // an empty text when the family has none that matches.
+    static QString styleNameOf(const QFont& font);
 
 protected:
     virtual Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,

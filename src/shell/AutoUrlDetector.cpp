@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTextLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -223,8 +224,13 @@ bool AutoUrlDetector::eventFilter(QObject* watched, QEvent* event)
         const std::optional<std::pair<int, int>> pressed = std::exchange(m_pressed, std::nullopt);
         const std::optional<std::pair<int, int>> released = linkAt(mouse->position().toPoint());
         // Only a click that starts and ends on the same link follows it; dragging off it does not.
-        if (pressed && released == pressed)
+        if (pressed && released == pressed) {
             notify(QEvent::MouseButtonRelease, *released);
+            QTextCursor link(m_control->document());
+            link.setPosition(released->first);
+            link.setPosition(released->second, QTextCursor::KeepAnchor);
+            emit linkClicked(link.selectedText());
+        }
         break;
     }
     default:

@@ -15,8 +15,8 @@ class QTextEdit;
 
 // Web addresses in a text control, recognised as they are typed and drawn as links. The links are
 // only drawn, never stored in the document: they do not enter the undo history or the saved file.
-// A left click that is pressed and released on the same link is reported to the control's parent
-// window as a LinkNotifyEvent.
+// A left click that is pressed and released on the same link is signalled as linkClicked, and also
+// reported to the control's parent window as a LinkNotifyEvent for windows that subclass it.
 class AutoUrlDetector : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,10 @@ public:
 
     // The link under a point of the control's viewport, as document positions [start, end).
     std::optional<std::pair<int, int>> linkAt(const QPoint& viewportPos) const;
+
+signals:
+    // The characters of the link that was clicked.
+    void linkClicked(const QString& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

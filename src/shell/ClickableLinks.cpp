@@ -30,7 +30,12 @@ void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& F
 
 bool autoUrlDetection(const QTextEdit* control)
 {
-    return control && control->findChild<AutoUrlDetector*>(QString(), Qt::FindDirectChildrenOnly);
+    return linkDetector(control) != nullptr;
+}
+
+AutoUrlDetector* linkDetector(const QTextEdit* control)
+{
+    return control ? control->findChild<AutoUrlDetector*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool openClickedLink(QEvent* event, const std::function<QString()>& controlText)

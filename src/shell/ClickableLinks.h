@@ -9,8 +9,12 @@ class QEvent;
 class QTextEdit;
 class clsSubClass;
 
-// Clickable web links in the rich-text views of documents and help windows. A window with links keeps
-// its clsSubClass in FormSubClass; its WMArrival handler calls openClickedLink and passes every event on.
+class AutoUrlDetector;
+
+// Clickable web links in the rich-text views of documents and help windows. A click on a link is
+// signalled by the control's detector (linkClicked). A window with links also keeps a clsSubClass in
+// FormSubClass, for code that handles the link events as messages of the window: its WMArrival
+// handler calls openClickedLink and passes every event on.
 namespace ClickableLinks {
 
 // Web addresses in the control are recognised and drawn as links from now on; FormSubClass is made
@@ -19,6 +23,8 @@ void EnableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& Fo
 // Stops recognising links and gives the window back its own event handling.
 void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass);
 bool autoUrlDetection(const QTextEdit* control);
+// What recognises the control's links and signals their clicks; null while detection is off.
+AutoUrlDetector* linkDetector(const QTextEdit* control);
 
 // When `event` is a link click (the left button released on the link it was pressed on), opens the
 // link's characters of the control's Text when they are a web address. True for a link click.

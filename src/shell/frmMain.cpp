@@ -17,9 +17,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -69,6 +71,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &frmMain::onTimer);
     m_timer->start();
+    // A newly active window shows its buttons at once; the timer catches whatever else changes them.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && !m_exiting)
+            onTimer();
+    });
 }
 
 frmMain::~frmMain()
@@ -76,6 +83,7 @@ frmMain::~frmMain()
     // Children that go down with the frame must not call back into a half-destroyed window, so they
     // are deleted here, while this is still a whole frmMain, not later by QWidget's destructor.
     m_exiting = true;
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     m_timer->stop();
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     qDeleteAll(windows);
@@ -392,17 +400,12 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
 {
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // Like the platform's frames: a window with a layout takes its own size, others three quarters of the frame.
-    if (QLayout* frameLayout = layout())
-        frameLayout->activate();
-    QSize area = m_mdiArea->viewport()->size();
-    if (!isVisible()) // before the first show the frame has no geometry of its own yet
-        area = QSize(width(), height() - menuBar()->sizeHint().height() - m_toolBar->sizeHint().height() -
-                                  statusBar()->sizeHint().height());
-    if (child->layout() && child->sizeHint().isValid())
-        sub->resize(sub->sizeHint());
-    else
-        sub->resize(area * 3 / 4);
+    // A window with a layout takes its own size, others three quarters of the area; either way it
+    // opens wholly inside the area, cascaded from the top left like the platform's frames.
+    const QSize area = childArea();
+    QSize size = child->layout() && child->sizeHint().isValid() ? sub->sizeHint() : area * 3 / 4;
+    size = size.boundedTo(area).expandedTo(sub->minimumSizeHint());
+    sub->setGeometry(QRect(nextChildPosition(sub, size), size));
     // The frame shows what the window itself says it is, also when that changes later.
     sub->setWindowTitle(child->windowTitle());
     sub->setWindowIcon(child->windowIcon());
@@ -412,6 +415,46 @@ QMdiSubWindow* frmMain::addChild(QWidget* child)
     sub->show();
     m_mdiArea->setActiveSubWindow(sub);
     return sub;
+}
+
+QSize frmMain::childArea() const
+{
+    if (isVisible())
+        return m_mdiArea->viewport()->size();
+    // Before the first show the frame has no geometry of its own yet.
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+    return QSize(width(), height() - menuBar()->sizeHint().height() - m_toolBar->sizeHint().height() -
+                              statusBar()->sizeHint().height());
+}
+
+int frmMain::cascadeStep() const
+{
+    // One title bar and its frame: each window's caption stays visible below the one before.
+    QStyleOptionTitleBar option;
+    option.initFrom(m_mdiArea);
+    const int title = m_mdiArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, m_mdiArea);
+    const int frame = m_mdiArea->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_mdiArea);
+    return std::max(title + frame, 12);
+}
+
+QPoint frmMain::nextChildPosition(const QMdiSubWindow* newcomer, QSize size) const
+{
+    // The first free place of the cascade (one another window does not already start at); when
+    // all are taken, the top left again.
+    const QSize area = childArea();
+    const int step = cascadeStep();
+    const int room = std::min(area.width() - size.width(), area.height() - size.height());
+    const int places = std::max(1, room / step + 1);
+    for (int k = 0; k < places; ++k) {
+        const QPoint place(k * step, k * step);
+        bool taken = false;
+        for (const QMdiSubWindow* other : m_mdiArea->subWindowList())
+            taken = taken || (other != newcomer && other->isVisible() && other->pos() == place);
+        if (!taken)
+            return place;
+    }
+    return {0, 0};
 }
 
 QWidget* frmMain::activeChild() const
@@ -497,12 +540,16 @@ void frmMain::rebuildWindowList()
         m_windowMenu->removeAction(action);
         action->deleteLater();
     }
-    m_windowListActions.clear();
+    m_windowListActions = appendWindowList(m_windowMenu);
+}
+
+QList<QAction*> frmMain::appendWindowList(QMenu* menu)
+{
+    QList<QAction*> added;
     const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
     if (subs.isEmpty())
-        return;
-    QAction* separator = m_windowMenu->addSeparator();
-    m_windowListActions.append(separator);
+        return added;
+    added.append(menu->addSeparator());
     int number = 0;
     for (QMdiSubWindow* sub : subs) {
         ++number;
@@ -511,12 +558,16 @@ void frmMain::rebuildWindowList()
         caption.replace(u'&', QStringLiteral("&&"));
         if (number < 10)
             caption = u'&' + QString::number(number) + u' ' + caption;
-        QAction* action = m_windowMenu->addAction(caption);
+        QAction* action = menu->addAction(caption);
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->currentSubWindow());
-        connect(action, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
-        m_windowListActions.append(action);
+        connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+            if (window)
+                m_mdiArea->setActiveSubWindow(window);
+        });
+        added.append(action);
     }
+    return added;
 }
 
 void frmMain::onTimer()
@@ -572,23 +623,41 @@ void frmMain::refreshButtonStates()
         m_buttonStateRefresh();
 }
 
-void frmMain::WindowCascade()
-{
-    m_mdiArea->cascadeSubWindows();
-}
-
 namespace {
 
-QList<QMdiSubWindow*> tiledWindows(QMdiArea* area)
+QList<QMdiSubWindow*> tiledWindows(QMdiArea* area, QMdiArea::WindowOrder order = QMdiArea::CreationOrder)
 {
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* sub : area->subWindowList())
+    for (QMdiSubWindow* sub : area->subWindowList(order))
         if (sub->isVisible() && !sub->isMinimized())
             windows.append(sub);
     return windows;
 }
 
 } // namespace
+
+void frmMain::WindowCascade()
+{
+    // Overlapping windows of one size, each a title bar below and right of the one before, all of
+    // them inside the area. They stay large enough to show their text (at least half the area each
+    // way); more windows than that allows start a new cascade at the top left. The window on top
+    // stays on top.
+    const QList<QMdiSubWindow*> windows = tiledWindows(m_mdiArea, QMdiArea::StackingOrder);
+    if (windows.isEmpty())
+        return;
+    const QSize area = m_mdiArea->viewport()->size();
+    const int step = cascadeStep();
+    const int room = std::min(area.width() - area.width() / 2, area.height() - area.height() / 2);
+    const int perCascade = std::clamp(room / step + 1, 1, int(windows.size()));
+    const int offset = (perCascade - 1) * step;
+    const QSize size(area.width() - offset, area.height() - offset);
+    for (int i = 0; i < windows.size(); ++i) {
+        const int k = i % perCascade;
+        windows[i]->showNormal();
+        windows[i]->setGeometry(QRect(QPoint(k * step, k * step), size));
+        windows[i]->raise();
+    }
+}
 
 void frmMain::WindowTileHorizontal()
 {
@@ -661,8 +730,16 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_exiting = true;
-    // Children may offer to save but never refuse, so exiting always goes on.
-    m_mdiArea->closeAllSubWindows();
+    // Children may offer to save. One whose save failed stays open with its text, and exiting
+    // stops there: the windows after it are not asked.
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (!sub->close()) {
+            m_exiting = false;
+            checkForDocument();
+            event->ignore();
+            return;
+        }
+    }
     storePosition();
     event->accept();
     QCoreApplication::quit();

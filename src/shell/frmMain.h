@@ -72,6 +72,9 @@ public:
     void setButtonStateRefresh(Command refresh);
     void refreshButtonStates();
     QMenu* windowMenu() const;
+    // Appends a separator and one checkable entry per child window (the active one checked) to
+    // `menu`, as the Window menus of the frame and of the tool windows list them; returns what it added.
+    QList<QAction*> appendWindowList(QMenu* menu);
 
     // The main window's common file dialog: its settings persist between uses.
     UiServices::FileRequest dlgCommonDialog;
@@ -102,6 +105,10 @@ private:
     void showHint(const QString& title);
     void onTimer();
     void storePosition();
+    // Where child windows go: the area they can use, the cascade's step, and a new window's place.
+    QSize childArea() const;
+    int cascadeStep() const;
+    QPoint nextChildPosition(const QMdiSubWindow* newcomer, QSize size) const;
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -41,6 +43,12 @@ frmSplash::frmSplash(QWidget* parent)
     Timer1->start();
 }
 
+void frmSplash::done(int result)
+{
+    emit closing();
+    QDialog::done(result);
+}
+
 void frmSplash::mousePressEvent(QMouseEvent*)
 {
     QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
@@ -58,4 +66,6 @@ void frmSplash::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(0x1d, 0x3b, 0x53));
     else
         painter.drawPixmap(rect(), m_picture);
+    if (!std::exchange(m_painted, true))
+        emit firstPainted();
 }

@@ -16,6 +16,15 @@ public:
     QLabel* lblVersion = nullptr;
     QTimer* Timer1 = nullptr;
 
+signals:
+    // The picture has been drawn for the first time: the window is on the screen.
+    void firstPainted();
+    // The window is about to close; it is still on the screen.
+    void closing();
+
+public slots:
+    void done(int result) override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -23,4 +32,5 @@ protected:
 
 private:
     QPixmap m_picture;
+    bool m_painted = false;
 };

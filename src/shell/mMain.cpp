@@ -10,10 +10,11 @@
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLayout>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QIcon>
 #include <QPointer>
 
 // Resource initialisers are declared at global scope, so this cannot live in the namespace.
@@ -63,6 +64,37 @@ frmMain* mainWindow()
     return mainWindowRef().data();
 }
 
+namespace {
+
+// Creates and loads the main window without showing it; the load's error when it failed.
+std::optional<AppError> buildMainWindow(const Installer& installSubsystems)
+{
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindowRef() = main;
+    installShellCommands(*main);
+    if (installSubsystems)
+        installSubsystems(*main);
+    if (std::optional<AppError> error = main->load()) {
+        delete main;
+        return error;
+    }
+    return std::nullopt;
+}
+
+// Does now what the first show would do besides mapping the window: the native window, styles and
+// layouts, and one drawing that fills the caches of fonts and icons.
+void prepareToShow(frmMain& main)
+{
+    main.winId();
+    main.ensurePolished();
+    if (QLayout* layout = main.layout())
+        layout->activate();
+    main.grab();
+}
+
+} // namespace
+
 bool Main(const Installer& installSubsystems)
 {
     initShellResources();
@@ -77,23 +109,37 @@ bool Main(const Installer& installSubsystems)
     if (ok)
         ShowSplashAtStartup = splash;
 
+    std::optional<std::optional<AppError>> built; // set once the main window has been built
     if (ShowSplashAtStartup == 1) {
         frmSplash splashWindow;
+        // The main window is built while the splash is up (once it is on the screen), so it can be
+        // shown the moment the splash goes. A failed load ends the splash at once.
+        QObject::connect(
+            &splashWindow, &frmSplash::firstPainted, &splashWindow,
+            [&] {
+                if (built)
+                    return;
+                built = buildMainWindow(installSubsystems);
+                if (*built)
+                    splashWindow.accept();
+                else
+                    prepareToShow(*mainWindowRef());
+            },
+            Qt::QueuedConnection);
+        // Mapped before the splash goes, so there is no moment without a window.
+        QObject::connect(&splashWindow, &frmSplash::closing, &splashWindow, [&] {
+            if (built && !*built)
+                mainWindowRef()->show();
+        });
         splashWindow.exec();
     }
-
-    auto* main = new frmMain;
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    mainWindowRef() = main;
-    installShellCommands(*main);
-    if (installSubsystems)
-        installSubsystems(*main);
-    if (const std::optional<AppError> error = main->load()) {
+    if (!built)
+        built = buildMainWindow(installSubsystems);
+    if (const std::optional<AppError>& error = *built) {
         ShowApplicationError(error->number, error->description);
-        delete main;
         return false;
     }
-    main->show();
+    mainWindowRef()->show();
     return true;
 }
 

@@ -1,16 +1,15 @@
-#include "TestWorld.h"
+#include "DocumentFixture.h"
 
 #include "editor/DocumentCommands.h"
-#include "editor/RichTextBox.h"
-#include "editor/frmDocument.h"
+#include "editor/PlainText.h"
 #include "platform/SettingsStore.h"
-#include "shell/frmMain.h"
-#include "shell/mMain.h"
+#include "shell/clsSubClass.h"
 
+#include <QClipboard>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBlock>
-#include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -22,45 +21,24 @@ class tst_Document : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestWorld> m_world;
-    frmMain* m_main = nullptr;
+    DocumentFixture f;
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
-    frmDocument* active() { return DocumentCommands::activeDocument(*m_main); }
-    QStringList titles() const
+    ScriptedUiServices& ui() { return f.ui(); }
+    frmDocument* active() { return f.active(); }
+    QString docs(const QString& name = {}) { return f.world().path(QStringLiteral("docs/") + name); }
+    QStringList titles()
     {
         QStringList list;
-        for (const auto& call : m_world->ui().calls())
+        for (const auto& call : ui().calls())
             list << call.title;
         return list;
     }
-    static QByteArray read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void type(const QString& text)
-    {
-        active()->rtfTextBox->textCursor().insertText(text);
-    }
+    static QByteArray read(const QString& path) { return DocumentFixture::read(path); }
+    void type(const QString& text) { active()->rtfTextBox->textCursor().insertText(text); }
 
 private slots:
-    void init()
-    {
-        m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([](frmMain& main) { DocumentCommands::install(main); }));
-        m_main = mMain::mainWindow();
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        QCOMPARE(ui().pendingAnswers(), 0);
-        mMain::Shutdown();
-        m_world.reset();
-    }
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
 
     void closingPrompt_data()
     {
@@ -101,10 +79,10 @@ private slots:
             else if (s == u"cancel")
                 ui().answerFile(std::nullopt);
             else
-                ui().answerFile(m_world->path(QStringLiteral("docs/") + s));
+                ui().answerFile(f.world().path(QStringLiteral("docs/") + s));
         }
-        m_main->runCommand(QStringLiteral("mnuFileClose"));
-        QVERIFY(m_main->childWindows().isEmpty()); // never refused
+        f.main()->runCommand(QStringLiteral("mnuFileClose"));
+        QVERIFY(f.main()->childWindows().isEmpty()); // never refused
         QCOMPARE(this->titles(), titles);
         if (!titles.isEmpty()) {
             const auto first = ui().calls().first();
@@ -116,21 +94,126 @@ private slots:
             QCOMPARE(ui().calls()[1].text, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."));
         for (const auto& call : ui().calls()) {
             if (call.kind == ScriptedUiServices::Kind::SaveFile) {
-                QCOMPARE(call.file.initialDir, m_world->path(QStringLiteral("docs")));
-                QVERIFY(call.file.overwritePrompt && call.file.hideReadOnly);
+                QCOMPARE(call.file.initialDir, f.world().path(QStringLiteral("docs")));
+                QVERIFY(call.file.overwritePrompt);
                 QCOMPARE(call.file.filter, call.title == u"Save As RTF"
                                                ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf")
                                                : QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|"
                                                                 "*.txt;*.bat;*.dat;*.log;*.ini"));
             }
         }
-        const QStringList files = QDir(m_world->path(QStringLiteral("docs"))).entryList(QDir::Files);
+        const QStringList files = QDir(f.world().path(QStringLiteral("docs"))).entryList(QDir::Files);
         if (saved.isEmpty()) {
             QVERIFY(files.isEmpty());
         } else {
             QCOMPARE(files, QStringList{saved});
-            QVERIFY(read(m_world->path(QStringLiteral("docs/") + saved)).startsWith(start));
+            QVERIFY(read(f.world().path(QStringLiteral("docs/") + saved)).startsWith(start));
         }
+    }
+
+    void failedSaveKeepsTheDocumentOpen_data()
+    {
+        QTest::addColumn<bool>("rich");
+        QTest::newRow("rtf") << true;
+        QTest::newRow("text") << false;
+    }
+
+    void failedSaveKeepsTheDocumentOpen()
+    {
+        QFETCH(bool, rich);
+        type(QStringLiteral("precious words"));
+        ui().answerMessage(A::Yes);                   // save changes?
+        ui().answerMessage(rich ? A::Yes : A::No);    // as RTF?
+        if (!rich)
+            ui().answerMessage(A::Yes);               // confirm text
+        ui().answerFile(docs(QStringLiteral("no such folder/out.txt")));
+        ui().answerMessage(A::Ok);                    // the system error box
+        f.main()->runCommand(QStringLiteral("mnuFileClose"));
+        QCOMPARE(ui().calls().last().title, QStringLiteral("System Error!"));
+        QCOMPARE(f.main()->childWindows().size(), 1);
+        QCOMPARE(active()->rtfTextBox->Text(), QStringLiteral("precious words"));
+        QVERIFY(active()->changed());
+        QVERIFY(active()->FormSubClass && active()->FormSubClass->active()); // links still work
+        QVERIFY(f.main()->menuAction(QStringLiteral("mnuEdit"))->isVisible());
+    }
+
+    void exitStopsAtADocumentWhoseSaveFailed()
+    {
+        type(QStringLiteral("first"));
+        f.main()->runCommand(QStringLiteral("mnuFileNew"));
+        type(QStringLiteral("second"));
+        ui().answerMessage(A::Yes);
+        ui().answerMessage(A::Yes);
+        ui().answerFile(docs(QStringLiteral("missing/first.rtf")));
+        ui().answerMessage(A::Ok);
+        f.main()->runCommand(QStringLiteral("mnuFileExit"));
+        // Document 1 was asked first and kept; Document 2 was not asked at all.
+        QCOMPARE(titles(), (QStringList{"Save Changes?...", "Save as RTF?...", "Save As RTF", "System Error!"}));
+        QCOMPARE(ui().calls().first().text, QStringLiteral("Save Changes to Document 1"));
+        QCOMPARE(f.main()->childWindows().size(), 2);
+        QVERIFY(f.main()->isVisible());
+        QVERIFY(!f.main()->exiting());
+        // Nor did the main window go on to store its position and end.
+        QVERIFY(SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), QStringLiteral("MainLeft"), {}).isEmpty());
+        // The user can go on: a new document gets the next number, and a second Exit asks again.
+        ui().clear();
+        ui().answerMessage(A::No);
+        ui().answerMessage(A::No);
+        f.main()->runCommand(QStringLiteral("mnuFileExit"));
+        QCOMPARE(titles(), (QStringList{"Save Changes?...", "Save Changes?..."}));
+        QVERIFY(f.main()->childWindows().isEmpty());
+    }
+
+    void textFileKeepsItsWindows1252Encoding_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer"); // to the question about UTF-8, empty when none comes
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("fits") << QStringLiteral(" \u2014 na\u00efve") << QString()
+                              << QByteArray("\x93old\x94 caf\xe9 \x97 na\xefve");
+        QTest::newRow("does not fit, saved as UTF-8")
+            << QStringLiteral(" \u4e2d") << QStringLiteral("Y")
+            << QByteArray("\xe2\x80\x9cold\xe2\x80\x9d caf\xc3\xa9 \xe4\xb8\xad");
+        QTest::newRow("does not fit, left as it was") << QStringLiteral(" \u4e2d") << QStringLiteral("N")
+                                                      << QByteArray("\x93old\x94 caf\xe9");
+    }
+
+    void textFileKeepsItsWindows1252Encoding()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, file);
+        const QString path = f.world().writeFile(QStringLiteral("docs/old.txt"), "\x93old\x94 caf\xe9");
+        ui().answerFile(path);
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
+        active()->rtfTextBox->moveCursor(QTextCursor::End);
+        type(typed);
+        if (!answer.isEmpty())
+            ui().answerMessage(answer == u"Y" ? A::Yes : A::No);
+        f.main()->toolbarClick(QStringLiteral("Save"));
+        if (!answer.isEmpty()) {
+            const auto question = ui().calls().last();
+            QCOMPARE(question.buttons, UiServices::Buttons::YesNo);
+            QVERIFY(question.text.contains(QStringLiteral("Windows-1252")));
+            QVERIFY(question.text.contains(QStringLiteral("UTF-8")));
+        }
+        QCOMPARE(read(path), file);
+        QCOMPARE(active()->changed(), answer == u"N"); // not saved: still changed
+    }
+
+    void saveAsTextWritesNothingForPictures()
+    {
+        type(QStringLiteral("see "));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QGuiApplication::clipboard()->setImage(picture);
+        f.main()->runCommand(QStringLiteral("mnupasteimage"));
+        type(QStringLiteral(" here"));
+        const QString path = docs(QStringLiteral("picture.txt"));
+        ui().answerMessage(A::Yes);
+        ui().answerFile(path);
+        f.main()->runCommand(QStringLiteral("mnuFileSaveAs"));
+        QCOMPARE(read(path), QByteArray("see  here"));
     }
 
     void reformattingAloneStillAsksOnClosing()
@@ -144,7 +227,7 @@ private slots:
         cursor.mergeCharFormat(bold);
         active()->unDirty(); // as if no change event had come
         ui().answerMessage(A::No);
-        m_main->runCommand(QStringLiteral("mnuFileClose"));
+        f.main()->runCommand(QStringLiteral("mnuFileClose"));
         QCOMPARE(titles(), QStringList{QStringLiteral("Save Changes?...")});
     }
 
@@ -171,15 +254,15 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, rich);
-        const QString path = m_world->writeFile(QStringLiteral("docs/") + name, "old");
+        const QString path = f.world().writeFile(QStringLiteral("docs/") + name, "old");
         ui().answerFile(path);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         RichTextBox* box = active()->rtfTextBox;
         box->selectAll();
         box->textCursor().insertText(QStringLiteral("Formatted words"));
         box->selectAll();
         box->setSelBold(true);
-        m_main->toolbarClick(QStringLiteral("Save"));
+        f.main()->toolbarClick(QStringLiteral("Save"));
         QCOMPARE(ui().calls().size(), 1); // only the open dialog: nothing asked
         const QByteArray bytes = read(path);
         if (rich) {
@@ -203,12 +286,12 @@ private slots:
     {
         QFETCH(bool, rtf);
         type(QStringLiteral("words"));
-        const QString path = m_world->path(rtf ? QStringLiteral("docs/a.rtf") : QStringLiteral("docs/a.txt"));
+        const QString path = f.world().path(rtf ? QStringLiteral("docs/a.rtf") : QStringLiteral("docs/a.txt"));
         ui().answerMessage(rtf ? A::Yes : A::No);
         if (!rtf)
             ui().answerMessage(A::Yes);
         ui().answerFile(path);
-        m_main->runCommand(QStringLiteral("mnusaveonly"));
+        f.main()->runCommand(QStringLiteral("mnusaveonly"));
         const auto first = ui().calls().first();
         QCOMPARE(first.title, QStringLiteral("Save as What..."));
         QCOMPARE(first.text, QStringLiteral("Save as RTF or Text, Yes for RTF, No for Text"));
@@ -226,50 +309,50 @@ private slots:
     void saveAsRtfKeepsTheLastStartingFolder()
     {
         ui().answerFile(std::nullopt);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         ui().answerFile(std::nullopt);
-        m_main->runCommand(QStringLiteral("mnuFileSave"));
+        f.main()->runCommand(QStringLiteral("mnuFileSave"));
         const auto open = ui().calls()[0];
         QCOMPARE(open.title, QStringLiteral("Open"));
         QCOMPARE(open.file.filter, QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
         QCOMPARE(open.file.defaultExt, QStringLiteral("rtf"));
-        QCOMPARE(open.file.initialDir, m_world->path(QStringLiteral("docs/")));
+        QCOMPARE(open.file.initialDir, f.world().path(QStringLiteral("docs/")));
         QCOMPARE(ui().calls()[1].file.initialDir, open.file.initialDir);
         QCOMPARE(ui().calls()[1].title, QStringLiteral("Save As RTF"));
-        QCOMPARE(m_main->childWindows().size(), 1);
+        QCOMPARE(f.main()->childWindows().size(), 1);
     }
 
     void alreadyOpenComparesExactly()
     {
-        const QString lower = m_world->writeFile(QStringLiteral("docs/memo.txt"), "lower");
-        const QString upper = m_world->writeFile(QStringLiteral("docs/MEMO.txt"), "upper");
+        const QString lower = f.world().writeFile(QStringLiteral("docs/memo.txt"), "lower");
+        const QString upper = f.world().writeFile(QStringLiteral("docs/MEMO.txt"), "upper");
         ui().answerFile(lower);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         ui().answerFile(lower);
         ui().answerMessage(A::Ok);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         const auto box = ui().calls().last();
         QCOMPARE(box.title, QStringLiteral("File already open..."));
         QCOMPARE(box.text, lower + QStringLiteral(" is already open. Cannot load the same file twice!"));
         QCOMPARE(box.icon, UiServices::Icon::Critical);
-        QCOMPARE(m_main->childWindows().size(), 2);
+        QCOMPARE(f.main()->childWindows().size(), 2);
 
         ui().answerFile(upper);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
-        QCOMPARE(m_main->childWindows().size(), 3);
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
+        QCOMPARE(f.main()->childWindows().size(), 3);
         QCOMPARE(active()->rtfTextBox->Text(), QStringLiteral("upper"));
     }
 
     void openFailureLeavesAnEmptyWindow()
     {
-        const QString missing = m_world->path(QStringLiteral("docs/gone.rtf"));
+        const QString missing = f.world().path(QStringLiteral("docs/gone.rtf"));
         ui().answerFile(missing);
         ui().answerMessage(A::Ok);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         const auto box = ui().calls().last();
         QCOMPARE(box.title, QStringLiteral("System Error!"));
         QCOMPARE(box.text, QStringLiteral("An error has occurred - Code: 2 Description: No such file or directory"));
-        QCOMPARE(m_main->childWindows().size(), 2);
+        QCOMPARE(f.main()->childWindows().size(), 2);
         QCOMPARE(active()->windowTitle(), QStringLiteral("Document 2"));
         QVERIFY(active()->rtfTextBox->Text().isEmpty());
     }
@@ -277,9 +360,9 @@ private slots:
     void failedWriteLeavesTheOldFile()
     {
         // A file-size limit makes the write fail even for root; SIGXFSZ would end the process.
-        const QString path = m_world->writeFile(QStringLiteral("docs/keep.txt"), "precious contents");
+        const QString path = f.world().writeFile(QStringLiteral("docs/keep.txt"), "precious contents");
         ui().answerFile(path);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         active()->rtfTextBox->selectAll();
         active()->rtfTextBox->textCursor().insertText(QString(200000, u'x'));
         struct rlimit old {};
@@ -289,23 +372,23 @@ private slots:
         auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &small);
         ui().answerMessage(A::Ok);
-        m_main->toolbarClick(QStringLiteral("Save"));
+        f.main()->toolbarClick(QStringLiteral("Save"));
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
         const auto box = ui().calls().last();
         QCOMPARE(box.title, QStringLiteral("System Error!"));
         QCOMPARE(box.text, QStringLiteral("An error has occurred - Code: 27 Description: File too large"));
         QCOMPARE(read(path), QByteArray("precious contents"));
-        QCOMPARE(QDir(m_world->path(QStringLiteral("docs"))).entryList(QDir::Files), QStringList{"keep.txt"});
+        QCOMPARE(QDir(f.world().path(QStringLiteral("docs"))).entryList(QDir::Files), QStringList{"keep.txt"});
         QVERIFY(active()->changed());
     }
 
     void tipsDocumentOpensReadOnlyOnce()
     {
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/resources/help/tipsandtricks.rtf"),
-                            m_world->path(QStringLiteral("help/tipsandtricks.rtf"))));
-        m_main->runCommand(QStringLiteral("mnutipsandtricks"));
-        const QString path = m_world->path(QStringLiteral("help/tipsandtricks.rtf"));
+                            f.world().path(QStringLiteral("help/tipsandtricks.rtf"))));
+        f.main()->runCommand(QStringLiteral("mnutipsandtricks"));
+        const QString path = f.world().path(QStringLiteral("help/tipsandtricks.rtf"));
         QCOMPARE(active()->windowTitle(), path);
         QVERIFY(active()->rtfTextBox->Locked());
         QVERIFY(active()->rtfTextBox->Text().contains(QStringLiteral("Tips")));
@@ -313,9 +396,9 @@ private slots:
         QCOMPARE(active()->parentWidget()->windowTitle(), path); // the frame shows it too
         saveScreenshot(active()->parentWidget(), QStringLiteral("tips-document"));
         ui().answerMessage(A::Ok);
-        m_main->runCommand(QStringLiteral("mnutipsandtricks"));
+        f.main()->runCommand(QStringLiteral("mnutipsandtricks"));
         QCOMPARE(ui().calls().last().title, QStringLiteral("File already open..."));
-        QCOMPARE(m_main->childWindows().size(), 2);
+        QCOMPARE(f.main()->childWindows().size(), 2);
     }
 
     void editingAreaNeverExceeds200mm_data()
@@ -343,23 +426,38 @@ private slots:
     void hostileFilesOpenWithoutHarm_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // what the window shows
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
             binary.append(char((i * 7919) % 256));
-        QTest::newRow("binary") << binary;
-        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te");
-        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'");
-        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << binary
+                                << PlainText::decode(binary).text.replace(u'\n', QStringLiteral("\r\n"));
+        QTest::newRow("truncated rtf") << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bold te")
+                                       << QStringLiteral("Bold te");
+        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 }}}}{{{{\\b x\\'") << QStringLiteral("x");
+        QTest::newRow("empty") << QByteArray() << QString();
     }
 
     void hostileFilesOpenWithoutHarm()
     {
         QFETCH(QByteArray, bytes);
-        const QString path = m_world->writeFile(QStringLiteral("docs/odd.rtf"), bytes);
+        QFETCH(QString, text);
+        const QString path = f.world().writeFile(QStringLiteral("docs/odd.rtf"), bytes);
         ui().answerFile(path);
-        m_main->runCommand(QStringLiteral("mnuFileOpen"));
+        f.main()->runCommand(QStringLiteral("mnuFileOpen"));
         QCOMPARE(active()->windowTitle(), path);
-        QVERIFY(active()->rtfTextBox->TextRTF().startsWith("{\\rtf"));
+        QCOMPARE(active()->rtfTextBox->Text(), text);
+        // What could be read survives a save as rich text and a second opening (all but the control
+        // characters of a binary file, which rich text does not carry).
+        f.main()->toolbarClick(QStringLiteral("Save"));
+        QVERIFY(read(path).startsWith("{\\rtf"));
+        RichTextBox again;
+        QVERIFY(again.LoadFile(path));
+        auto printable = [](QString t) {
+            t.removeIf([](QChar c) { return (c < u' ' || c == u'\x7f') && c != u'\r' && c != u'\n' && c != u'\t'; });
+            return t;
+        };
+        QCOMPARE(printable(again.Text()), printable(text));
     }
 };
 

@@ -189,6 +189,48 @@ private slots:
         QCOMPARE(f.box()->Text(), text); // one undo step
     }
 
+    void replaceAllLeavesASelectionThatIsNotTheText_data()
+    {
+        // The dialog prefills the selection; the user then types another "Find what".
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("another word") << "alpha beta alpha" << 6 << 4 << "alpha" << false << false << "x beta x";
+        QTest::newRow("case differs, match case") << "Cat cat" << 0 << 3 << "cat" << true << false << "Cat x";
+        QTest::newRow("case differs, no match case") << "Cat cat" << 0 << 3 << "cat" << false << false << "x x";
+        QTest::newRow("part of a word, whole word") << "cats cat" << 0 << 3 << "cat" << false << true << "cats x";
+        QTest::newRow("part of a word") << "cats cat" << 0 << 3 << "cat" << false << false << "xs x";
+        QTest::newRow("longer than the text") << "a cat sat" << 0 << 5 << "cat" << false << false << "a x sat";
+        QTest::newRow("no occurrence at all") << "plain words" << 0 << 5 << "zebra" << false << false << "plain words";
+    }
+
+    void replaceAllLeavesASelectionThatIsNotTheText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, what);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, expected);
+        f.box()->setText(text);
+        f.box()->setSelStart(start);
+        f.box()->setSelLength(length);
+        ctrlF();
+        QVERIFY(dialog());
+        dialog()->txtFindWhat()->setText(what);
+        dialog()->txtReplaceWith()->setText(QStringLiteral("x"));
+        dialog()->chkMatchCase()->setChecked(matchCase);
+        dialog()->chkWholeWord()->setChecked(wholeWord);
+        dialog()->cmdReplaceAll()->click();
+        QCOMPARE(f.box()->Text(), expected);
+        QVERIFY(f.ui().calls().isEmpty());
+    }
+
     void closingTheDialogLeavesTheControlAlone()
     {
         open(QStringLiteral("some text"), 0, QStringLiteral("text"));

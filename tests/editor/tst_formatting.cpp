@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QToolBar>
 #include <QTextList>
@@ -73,6 +76,21 @@ private slots:
         // The selection change alone sets the buttons; no timer tick is needed.
         f.select(start, end);
         QCOMPARE(f.main()->buttonPressed(property), expected);
+    }
+
+    void activatingADocumentShowsItsStateAtOnce()
+    {
+        setRuns(QStringLiteral("ab|*cd|ef"), [](QTextCharFormat& format) { format.setFontWeight(QFont::Bold); });
+        f.select(3, 3);
+        QMdiSubWindow* first = f.main()->mdiArea()->currentSubWindow();
+        f.main()->runCommand(QStringLiteral("mnuFileNew"));
+        // No timer tick: the activation alone brings the buttons in step.
+        f.main()->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        QVERIFY(!pressed("Bold"));
+        f.main()->setButtonPressed(QStringLiteral("Align Left"), false);
+        f.main()->mdiArea()->setActiveSubWindow(first);
+        QVERIFY(pressed("Bold"));
+        QVERIFY(pressed("Align Left"));
     }
 
     void alignmentButtons_data()
@@ -276,6 +294,62 @@ private slots:
         QCOMPARE(f.box()->SelFontSize(), std::optional<double>(f.box()->document()->defaultFont().pointSizeF()));
     }
 
+    void fontDialogChangesNothingLeftAsItWas_data()
+    {
+        // Text as it comes from files: weights between normal and bold, several sizes, faces or
+        // colours at once. OK in the font dialog without a change must leave it exactly so.
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"light", "semibold", "sizes", "faces", "colours", "bold italic underlined"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void fontDialogChangesNothingLeftAsItWas()
+    {
+        QFETCH(QString, kind);
+        setRuns(QStringLiteral("one |*two| three"), [&](QTextCharFormat& format) {
+            if (kind == u"light")
+                format.setFontWeight(QFont::Light);
+            else if (kind == u"semibold")
+                format.setFontWeight(QFont::DemiBold);
+            else if (kind == u"sizes")
+                format.setFontPointSize(17);
+            else if (kind == u"faces")
+                format.setFontFamilies(QStringList{QStringLiteral("DejaVu Serif")});
+            else if (kind == u"colours")
+                format.setForeground(QColor(Qt::darkRed));
+            else {
+                format.setFontWeight(QFont::Bold);
+                format.setFontItalic(true);
+                format.setFontUnderline(true);
+            }
+        });
+        // The light and semibold rows select only the styled run: they are not mixed, just not bold.
+        const bool whole = kind != u"light" && kind != u"semibold" && kind != u"bold italic underlined";
+        if (whole)
+            f.select(0, 13);
+        else
+            f.select(4, 7);
+        const QByteArray before = f.box()->TextRTF();
+        const int steps = f.box()->document()->availableUndoSteps();
+        f.ui().answerFontAsShown();
+        f.main()->toolbarClick(QStringLiteral("Font"));
+        QCOMPARE(f.box()->TextRTF(), before);
+        QCOMPARE(f.box()->document()->availableUndoSteps(), steps); // not even an empty change
+    }
+
+    void fontDialogColourGoesToTheSelection()
+    {
+        setRuns(QStringLiteral("one |*two| three"), [](QTextCharFormat& format) { format.setForeground(Qt::blue); });
+        f.select(0, 13);
+        f.ui().answerFont(f.box()->document()->defaultFont(), QColor(Qt::red));
+        f.main()->toolbarClick(QStringLiteral("Font"));
+        QVERIFY(!f.ui().calls().last().font.colour); // several colours: none shown
+        QCOMPARE(f.box()->SelColor(), std::optional(QColor(Qt::red)));
+        f.main()->runCommand(QStringLiteral("mnuEditUndo"));
+        f.select(0, 13);
+        QCOMPARE(f.box()->SelColor(), std::nullopt);
+    }
+
     void pasteInsertsTheClipboardOnce_data()
     {
         QTest::addColumn<QString>("how");
@@ -302,6 +376,61 @@ private slots:
             f.main()->toolbarClick(QStringLiteral("Paste"));
         }
         QCOMPARE(f.box()->Text(), QStringLiteral("[XYZ]"));
+    }
+
+    void emptyClipboardPastesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("cleared"); // a cleared clipboard, or one whose data has no formats
+        for (const char* how : {"Ctrl+V", "Shift+Insert", "menu", "toolbar", "Ctrl+I", "Paste Image menu", "drop",
+                                "middle click"}) {
+            QTest::addRow("%s, no formats", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, cleared", how) << QString::fromLatin1(how) << true;
+        }
+    }
+
+    void emptyClipboardPastesNothing()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, cleared);
+        f.setParagraphs({"[]"});
+        f.select(1, 1);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (cleared)
+            clipboard->clear();
+        else
+            clipboard->setMimeData(new QMimeData);
+        QMimeData nothing;
+        QWidget* viewport = f.box()->viewport();
+        const QPoint inside = f.box()->cursorRect().center();
+        if (how == u"Ctrl+V") {
+            QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier);
+        } else if (how == u"Shift+Insert") {
+            QTest::keyClick(f.box(), Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (how == u"menu") {
+            f.main()->menuAction(QStringLiteral("mnuEditPaste"))->trigger();
+        } else if (how == u"toolbar") {
+            f.main()->toolbarClick(QStringLiteral("Paste"));
+        } else if (how == u"Ctrl+I") {
+            QTest::keyClick(f.box(), Qt::Key_I, Qt::ControlModifier);
+        } else if (how == u"Paste Image menu") {
+            f.main()->menuAction(QStringLiteral("mnupasteimage"))->trigger();
+        } else if (how == u"drop") {
+            QDragEnterEvent enter(inside, Qt::CopyAction, &nothing, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(viewport, &enter);
+            QVERIFY(!enter.isAccepted());
+            QDropEvent drop(QPointF(inside), Qt::CopyAction, &nothing, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(viewport, &drop);
+        } else {
+            // The X11 selection: under a real display a middle click pastes it; here its data is
+            // handed over the way the click hands it.
+            if (clipboard->supportsSelection())
+                QTest::mouseClick(viewport, Qt::MiddleButton, {}, inside);
+            else
+                f.box()->insertFromMimeData(cleared ? clipboard->mimeData() : &nothing);
+        }
+        QCOMPARE(f.box()->Text(), QStringLiteral("[]"));
+        QVERIFY(!f.box()->canInsertFromMimeData(&nothing));
     }
 
     void cutCopyUndo()

@@ -103,7 +103,10 @@ private slots:
         QTest::keyClicks(f.box(), QStringLiteral("visit www.example.com/page now"));
         const int start = f.paragraph(1).position() + 6;
         const QPoint onLink = pointAt(start + 4);
+        QSignalSpy clicked(ClickableLinks::linkDetector(f.box()), &AutoUrlDetector::linkClicked);
         click(onLink, onLink);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.first().first().toString(), QStringLiteral("www.example.com/page"));
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("http://www.example.com/page"))}));
         // Plain text opens nothing.
         click(pointAt(start - 3), pointAt(start - 3));

@@ -165,6 +165,28 @@ private slots:
             QCOMPARE(f.box()->SelLength(), f.box()->Text().size()); // everything stays selected
     }
 
+    void marginsTypedReplaceWhatTheBoxesShow()
+    {
+        f.setParagraphs({"indented"});
+        f.box()->setSelIndent(5);
+        QString typed;
+        f.whenModal<frmMargins>(this, [&](frmMargins* dialog) {
+            // The first opens with its number selected and the focus; Tab selects the second's.
+            QCOMPARE(dialog->Text1(0)->selectedText(), QStringLiteral("5"));
+            QCOMPARE(QApplication::focusWidget(), dialog->Text1(0));
+            QTest::keyClicks(dialog->Text1(0), QStringLiteral("20"));
+            QTest::keyClick(dialog->Text1(0), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), dialog->Text1(1));
+            QTest::keyClicks(dialog->Text1(1), QStringLiteral("10"));
+            typed = dialog->Text1(0)->text() + u'/' + dialog->Text1(1)->text();
+            dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+        });
+        f.main()->toolbarClick(QStringLiteral("pageformat"));
+        QCOMPARE(typed, QStringLiteral("20/10"));
+        QCOMPARE(qRound(leftIndent(0)), 20);
+        QCOMPARE(qRound(rightIndent(0)), 10);
+    }
+
     void marginsCancelChangesNothing()
     {
         f.setParagraphs({"first", "second"});

@@ -2,6 +2,7 @@
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 
+#include "RtfTestSupport.h"
 #include "RtfTestText.h"
 
 #include <QBuffer>
@@ -22,90 +23,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-const QString DataDir = QStringLiteral(VELMORA_TEST_DATA "/rtf");
-
-std::unique_ptr<QTextDocument> readRtf(const QByteArray& rtf)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    RtfReader::read(rtf, *doc);
-    return doc;
-}
-
-std::unique_ptr<QTextDocument> roundTrip(const QTextDocument& doc)
-{
-    return readRtf(RtfWriter::write(doc));
-}
-
-// As toPlainText(), but line breaks and no-break spaces stay as they are.
-QString rawText(const QTextDocument& doc)
-{
-    QString text = doc.toRawText();
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == u'\uFDD0' || c == u'\uFDD1')
-            c = u'\n';
-    }
-    return text;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-// The format of the first character of `text` in the document.
-QTextCharFormat formatOf(const QTextDocument& doc, const QString& text)
-{
-    const QTextCursor found = doc.find(text);
-    if (found.isNull())
-        return {};
-    QTextCursor c(found);
-    c.setPosition(found.selectionStart() + 1);
-    return c.charFormat();
-}
-
-QByteArray encodeImage(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage testImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 128));
-    return image;
-}
-
-QList<QTextImageFormat> imagesOf(const QTextDocument& doc)
-{
-    QList<QTextImageFormat> images;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
-                images.append(it.fragment().charFormat().toImageFormat());
-        }
-    }
-    return images;
-}
-
-QByteArray rtf(const QByteArray& body)
-{
-    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2\\fcharset2 Symbol;}}"
-                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}")
-           + body + '}';
-}
-
-} // namespace
 
 class tst_rtf : public QObject
 {
@@ -454,17 +371,10 @@ void tst_rtf::tableRoundTrip()
     QVERIFY(written.contains("\\row"));
 
     const auto back = readRtf(written);
-    QTextTable* read = nullptr;
-    for (QTextFrame* frame : back->rootFrame()->childFrames())
-        read = read ? read : qobject_cast<QTextTable*>(frame);
+    QTextTable* read = firstTable(*back);
     QVERIFY(read);
     QCOMPARE(read->rows(), 2);
     QCOMPARE(read->columns(), 2);
-    auto cellText = [](const QTextTableCell& cell) {
-        QTextCursor part = cell.firstCursorPosition();
-        part.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        return part.selectedText();
-    };
     QCOMPARE(cellText(read->cellAt(0, 0)), QStringLiteral("A1"));
     QCOMPARE(cellText(read->cellAt(0, 1)), QStringLiteral("B1"));
     QCOMPARE(cellText(read->cellAt(1, 0)), QString());
@@ -862,15 +772,16 @@ void tst_rtf::readTables()
                                  "\\trowd\\trgaph108\\cellx1440\\cellx2880\\pard\\intbl a\\cell b\\par b2\\cell\\row"
                                  "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl c\\cell d\\cell e\\cell\\row"
                                  "\\pard after\\par"));
-    QTextTable* table = nullptr;
-    for (QTextFrame* frame : doc->rootFrame()->childFrames())
-        table = table ? table : qobject_cast<QTextTable*>(frame);
+    QTextTable* table = firstTable(*doc);
     QVERIFY(table);
+    // One grid for both rows: edges 1000, 1440, 2000, 2880, 3000; wider cells span columns.
     QCOMPARE(table->rows(), 2);
-    QCOMPARE(table->columns(), 3);
-    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b"));
-    QCOMPARE(table->cellAt(0, 1).lastCursorPosition().block().text(), QStringLiteral("b2"));
-    QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("e"));
+    QCOMPARE(table->columns(), 5);
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("b"));
+    QCOMPARE(table->cellAt(0, 3).lastCursorPosition().block().text(), QStringLiteral("b2"));
+    QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 3).firstCursorPosition().block().text(), QStringLiteral("e"));
     QCOMPARE(doc->toPlainText(), QStringLiteral("before\na\nb\nb2\n\nc\nd\ne\nafter"));
 
     // A table right at the start of the document, and the end of the file right after \row.

@@ -30,6 +30,8 @@ private slots:
     void libreOfficeReadsOurText();
     void libreOfficeSeesOurFormatting();
     void formattingSurvivesLibreOffice();
+    void libreOfficeShowsOurIndents_data();
+    void libreOfficeShowsOurIndents();
     void weReadLibreOfficeRtf_data();
     void weReadLibreOfficeRtf();
 
@@ -199,6 +201,69 @@ void tst_rtf_libreoffice::formattingSurvivesLibreOffice()
     QVERIFY(table);
     QCOMPARE(table->rows(), 2);
     QCOMPARE(table->columns(), 2);
+}
+
+void tst_rtf_libreoffice::libreOfficeShowsOurIndents_data()
+{
+    QTest::addColumn<double>("indentWidth"); // units per list level in the document
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("style");
+    const double fiveMm = 5 * 96 / 25.4; // the editor's bullet indent step
+    QTest::newRow("bullet, 5 mm steps, level 3") << fiveMm << 3 << int(QTextListFormat::ListDisc);
+    QTest::newRow("bullet, 5 mm steps, level 1") << fiveMm << 1 << int(QTextListFormat::ListDisc);
+    QTest::newRow("numbers, 5 mm steps, level 2") << fiveMm << 2 << int(QTextListFormat::ListDecimal);
+    QTest::newRow("bullet, Qt's steps, level 2") << 40.0 << 2 << int(QTextListFormat::ListDisc);
+}
+
+// LibreOffice puts a list item's text where we show it (level x indent width), and its marker
+// inside the page; what it saves we read back at the same place.
+void tst_rtf_libreoffice::libreOfficeShowsOurIndents()
+{
+    QFETCH(double, indentWidth);
+    QFETCH(int, level);
+    QFETCH(int, style);
+    QTextDocument doc;
+    doc.setIndentWidth(indentWidth);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("Before the list"));
+    c.insertBlock();
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::Style(style));
+    list.setIndent(level);
+    c.createList(list);
+    c.insertText(QStringLiteral("Indented item"));
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("After the list"));
+    const double shownTwips = level * indentWidth * 15;
+
+    const QString path = writeTemp(QStringLiteral("indent.rtf"), RtfWriter::write(doc));
+    const QByteArray theirs = convert(path, QStringLiteral("rtf"), QStringLiteral("rtf"));
+    QVERIFY2(RtfReader::looksLikeRtf(theirs), "soffice produced no RTF");
+    const qsizetype item = theirs.indexOf("Indented item");
+    const qsizetype paragraph = theirs.lastIndexOf("\\pard", item);
+    QVERIFY(item > 0 && paragraph > 0);
+    const QString properties = QString::fromLatin1(theirs.mid(paragraph, item - paragraph));
+    // The paragraph's own indents come last (after its list's) and are the ones that count.
+    auto last = [&properties](const char* word) {
+        const QRegularExpression re(QStringLiteral(R"(\\%1(-?\d+))").arg(QLatin1String(word)));
+        QString value;
+        for (const auto& m : re.globalMatch(properties))
+            value = m.captured(1);
+        return value;
+    };
+    const QString left = last("li");
+    const QString first = last("fi");
+    QVERIFY2(!left.isEmpty() && !first.isEmpty(), qPrintable(properties));
+    QVERIFY2(std::abs(left.toInt() - shownTwips) <= 15, qPrintable(properties));
+    QVERIFY(left.toInt() + first.toInt() >= 0);
+
+    QTextDocument back;
+    back.setIndentWidth(indentWidth);
+    RtfReader::read(theirs, back);
+    const QTextBlock read = back.find(QStringLiteral("Indented item")).block();
+    QVERIFY(read.textList());
+    const double readTwips = (read.textList()->format().indent() * indentWidth + read.blockFormat().leftMargin()) * 15;
+    QVERIFY(std::abs(readTwips - shownTwips) <= 15);
 }
 
 void tst_rtf_libreoffice::weReadLibreOfficeRtf_data()

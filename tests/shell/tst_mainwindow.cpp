@@ -1,6 +1,8 @@
-#include "TestWorld.h"
+#include "DocumentFixture.h"
 
 #include "editor/DocumentCommands.h"
+#include "editor/RichTextBox.h"
+#include "editor/frmDocument.h"
 #include "platform/RegistryStore.h"
 #include "platform/SettingsStore.h"
 #include "shell/MainCommands.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "platform/NetworkEnumerator.h"
@@ -43,43 +46,24 @@ class tst_MainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestWorld> m_world;
+    DocumentFixture fixture;
     frmMain* m_main = nullptr;
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
-
-    // Runs `action` when the next modal dialog of type T is up.
+    ScriptedUiServices& ui() { return fixture.ui(); }
     template <typename T>
     void whenModal(std::function<void(T*)> action)
     {
-        auto* poll = new QTimer(this);
-        poll->setInterval(10);
-        connect(poll, &QTimer::timeout, this, [poll, action] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(dialog);
-            }
-        });
-        poll->start();
+        fixture.whenModal<T>(this, std::move(action));
     }
 
 private slots:
     void init()
     {
-        m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([](frmMain& main) { DocumentCommands::install(main); }));
-        m_main = mMain::mainWindow();
+        fixture.start();
+        m_main = fixture.main();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        mMain::Shutdown();
-        m_world.reset();
-    }
+    void cleanup() { fixture.stop(); }
 
     void windowLooksAsDesigned()
     {
@@ -278,7 +262,7 @@ private slots:
         m_main->runCommand(QStringLiteral("mnuFileNew"));
         QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 2"));
 
-        const QString path = m_world->writeFile(QStringLiteral("docs/letter.txt"), "Dear reader");
+        const QString path = fixture.world().writeFile(QStringLiteral("docs/letter.txt"), "Dear reader");
         ui().answerFile(path);
         m_main->runCommand(QStringLiteral("mnuFileOpen"));
         QCOMPARE(m_main->activeChild()->windowTitle(), path);
@@ -384,6 +368,110 @@ private slots:
             if (a->text() == u"&2 Document 2")
                 a->trigger();
         QCOMPARE(m_main->activeChild()->windowTitle(), QStringLiteral("Document 2"));
+    }
+
+    void newChildWindowsOpenInsideTheArea_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("stored default") << QSize(880, 600);
+        QTest::newRow("small") << QSize(640, 460);
+        QTest::newRow("large") << QSize(1240, 820);
+    }
+
+    void newChildWindowsOpenInsideTheArea()
+    {
+        QFETCH(QSize, frame);
+        m_main->runCommand(QStringLiteral("mnuFileClose"));
+        m_main->resize(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        // Documents, and a tool window that lays itself out larger than the area.
+        for (int i = 0; i < 7; ++i)
+            m_main->toolbarClick(QStringLiteral("New"));
+        struct Large : QWidget
+        {
+            QSize sizeHint() const override { return {3000, 2000}; }
+        };
+        auto* tool = new QWidget;
+        auto* layout = new QVBoxLayout(tool);
+        auto* big = new Large;
+        big->setMinimumSize(200, 150);
+        layout->addWidget(big);
+        tool->setObjectName(QStringLiteral("frmTool"));
+        QMdiSubWindow* toolWindow = m_main->addChild(tool);
+        saveScreenshot(m_main, QStringLiteral("child windows ") + QString::fromUtf8(QTest::currentDataTag()));
+
+        const QList<QMdiSubWindow*> subs = m_main->mdiArea()->subWindowList();
+        QCOMPARE(subs.size(), 8);
+        QCOMPARE(subs.first()->pos(), QPoint(0, 0)); // the cascade starts at the top left
+        for (int i = 0; i < subs.size(); ++i) {
+            const QRect geometry = subs[i]->geometry();
+            QVERIFY2(area.contains(geometry), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5 outside %6x%7")
+                                                             .arg(i)
+                                                             .arg(geometry.x())
+                                                             .arg(geometry.y())
+                                                             .arg(geometry.width())
+                                                             .arg(geometry.height())
+                                                             .arg(area.width())
+                                                             .arg(area.height())));
+            // Each one below and right of the one before, or back at the top left.
+            if (i > 0 && subs[i]->pos() != QPoint(0, 0)) {
+                const QPoint step = subs[i]->pos() - subs[i - 1]->pos();
+                QVERIFY(step.x() > 0 && step.x() == step.y());
+            }
+            if (auto* document = qobject_cast<frmDocument*>(subs[i]->widget())) {
+                // Enough of the text shows: three quarters of the area, less the frame.
+                QVERIFY(document->rtfTextBox->height() >= area.height() / 2);
+                QVERIFY(document->rtfTextBox->width() >= area.width() / 2);
+            }
+        }
+        QVERIFY(toolWindow->width() >= big->minimumWidth() && toolWindow->height() >= big->minimumHeight());
+        toolWindow->close();
+    }
+
+    void cascadeGivesUsableOverlappingWindows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two") << 2;
+        QTest::newRow("four") << 4;
+        QTest::newRow("more than one cascade holds") << 25;
+    }
+
+    void cascadeGivesUsableOverlappingWindows()
+    {
+        QFETCH(int, count);
+        m_main->resize(900, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        for (int i = 1; i < count; ++i)
+            m_main->toolbarClick(QStringLiteral("New"));
+        QMdiSubWindow* active = m_main->mdiArea()->currentSubWindow();
+        m_main->mdiArea()->subWindowList().first()->showMaximized();
+        m_main->mdiArea()->setActiveSubWindow(active);
+        m_main->runCommand(QStringLiteral("mnuWindowCascade"));
+        saveScreenshot(m_main, QStringLiteral("cascade ") + QString::fromUtf8(QTest::currentDataTag()));
+
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        const QList<QMdiSubWindow*> stacked = m_main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stacked.size(), count);
+        QCOMPARE(stacked.last(), active); // the window on top stays on top
+        QCOMPARE(stacked.first()->pos(), QPoint(0, 0));
+        for (int i = 0; i < count; ++i) {
+            QMdiSubWindow* sub = stacked[i];
+            QVERIFY(!sub->isMaximized());
+            QVERIFY(area.contains(sub->geometry()));
+            QCOMPARE(sub->size(), stacked.first()->size());
+            // Each shows its text, not just its title bar.
+            auto* document = qobject_cast<frmDocument*>(sub->widget());
+            QVERIFY(document->rtfTextBox->isVisible());
+            QVERIFY(document->rtfTextBox->height() >= area.height() / 2 - 60);
+            QVERIFY(sub->width() >= area.width() / 2 && sub->height() >= area.height() / 2);
+            if (i > 0 && sub->pos() != QPoint(0, 0)) {
+                const QPoint step = sub->pos() - stacked[i - 1]->pos();
+                QVERIFY(step.x() > 0 && step.x() == step.y());
+            }
+        }
+        if (count <= 4) // overlapping, each title bar left visible below the one before
+            QCOMPARE(stacked.last()->pos(), (stacked[1]->pos() - stacked[0]->pos()) * (count - 1));
     }
 
     void optionsDialogStoresTheSplashSetting()

@@ -9,8 +9,38 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
+
+// Calls back when a splash window is shown.
+class SplashSpy : public QObject
+{
+public:
+    explicit SplashSpy(std::function<void(frmSplash*)> shown) : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool seen = false;
+    QPointer<frmSplash> splash;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* shown = qobject_cast<frmSplash*>(watched); shown && shown != splash) {
+                seen = true;
+                splash = shown;
+                m_shown(shown);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(frmSplash*)> m_shown;
+};
 
 // Start-up: the splash setting, the stored position, and what a failed load does.
 class tst_Startup : public QObject
@@ -74,6 +104,58 @@ private slots:
         QVERIFY(world.ui().unexpected().isEmpty());
         // Start-up reads but never writes the store.
         QCOMPARE(QFileInfo::exists(SettingsStore::filePath(mMain::AppName)), !stored.isNull());
+    }
+
+    // The main window is built while the splash is up and shown when it goes; a main window that
+    // fails to load ends the splash at once.
+    void mainWindowBuiltBehindTheSplash_data()
+    {
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("loads") << true;
+        QTest::newRow("load fails") << false;
+    }
+
+    void mainWindowBuiltBehindTheSplash()
+    {
+        QFETCH(bool, loads);
+        TestWorld world;
+        if (!loads) {
+            store("Settings", "MainTop", "high");
+            world.ui().answerMessage(UiServices::Answer::Ok);
+        }
+        bool builtHidden = false;
+        bool closedBeforeItsTime = false;
+        // The splash may come and go between two ticks of a timer: its showing is watched for.
+        SplashSpy spy([&](frmSplash* splash) {
+            connect(splash, &QDialog::finished, this,
+                    [&, splash] { closedBeforeItsTime = splash->Timer1->isActive(); });
+        });
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+            frmMain* main = mMain::mainWindow();
+            if (!splash || !loads || !main)
+                return;
+            builtHidden = !main->isVisible() && splash->isVisible() && main->activeChild() &&
+                          main->activeChild()->windowTitle() == u"Document 1";
+            QTest::keyClick(splash, Qt::Key_Space);
+        });
+        watcher.start();
+        const bool started = mMain::Main([](frmMain& main) { DocumentCommands::install(main); });
+        QCOMPARE(started, loads);
+        QVERIFY(spy.seen);
+        QVERIFY(spy.splash.isNull()); // the splash is gone when start-up returns
+        QVERIFY(closedBeforeItsTime);
+        if (loads) {
+            QVERIFY(builtHidden);
+            QVERIFY(mMain::mainWindow()->isVisible());
+            QVERIFY(world.ui().messages().isEmpty());
+        } else {
+            QVERIFY(!mMain::mainWindow());
+            QCOMPARE(world.ui().messages().size(), 1);
+            QCOMPARE(world.ui().messages()[0].title, QStringLiteral("Velmora - Error Message"));
+        }
     }
 
     void splashClosesItselfAfterItsTime()

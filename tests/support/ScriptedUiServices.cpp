@@ -45,7 +45,17 @@ void ScriptedUiServices::answerInput(std::optional<QString> text) { m_answers.pu
 void ScriptedUiServices::answerFile(std::optional<QString> path) { m_answers.push_back({K::OpenFile, path}); }
 void ScriptedUiServices::answerFiles(std::optional<QStringList> paths) { m_answers.push_back({K::OpenFiles, paths}); }
 void ScriptedUiServices::answerFolder(std::optional<QString> path) { m_answers.push_back({K::Folder, path}); }
-void ScriptedUiServices::answerFont(std::optional<QFont> font) { m_answers.push_back({K::Font, font}); }
+void ScriptedUiServices::answerFont(std::optional<QFont> font) { m_answers.push_back({K::Font, FontAnswer{font}}); }
+
+void ScriptedUiServices::answerFont(const QFont& font, const std::optional<QColor>& colour)
+{
+    m_answers.push_back({K::Font, FontAnswer{font, false, colour}});
+}
+
+void ScriptedUiServices::answerFontAsShown()
+{
+    m_answers.push_back({K::Font, FontAnswer{QFont(), true, std::nullopt, true}});
+}
 void ScriptedUiServices::answerColor(std::optional<QColor> color) { m_answers.push_back({K::Color, color}); }
 
 void ScriptedUiServices::answerPrint(bool accepted, std::function<void(QPrinter&, PrintRequest&)> configure)
@@ -141,10 +151,20 @@ std::optional<QString> ScriptedUiServices::browseForFolder(QWidget*, const QStri
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
-std::optional<QFont> ScriptedUiServices::chooseFont(QWidget*, const QFont& initial, const QString& title)
+std::optional<UiServices::FontChoice> ScriptedUiServices::chooseFont(QWidget*, const FontChoice& initial,
+                                                                      const QString& title)
 {
-    const AnswerValue* answer = take(K::Font, {K::Font, title, initial.family(), Icon::None, Buttons::Ok, {}, {}});
-    return answer ? std::get<std::optional<QFont>>(*answer) : std::nullopt;
+    Call call{K::Font, title, initial.font.family(), Icon::None, Buttons::Ok, {}, {}};
+    call.font = initial;
+    const AnswerValue* answer = take(K::Font, call);
+    if (!answer)
+        return std::nullopt;
+    const auto& scripted = std::get<FontAnswer>(*answer);
+    if (scripted.asShown)
+        return initial;
+    if (!scripted.font)
+        return std::nullopt;
+    return FontChoice{*scripted.font, scripted.keepColour ? initial.colour : scripted.colour};
 }
 
 std::optional<QColor> ScriptedUiServices::chooseColor(QWidget*, const QColor& initial, const QString& title)

@@ -28,6 +28,7 @@ public:
         FileRequest file;
         PrintRequest print;
         bool masked = false; // an input box that hides what is typed
+        FontChoice font = {}; // what a font dialog opened on
     };
 
     // Answers, consumed in order.
@@ -36,7 +37,11 @@ public:
     void answerFile(std::optional<QString> path); // open or save
     void answerFiles(std::optional<QStringList> paths);
     void answerFolder(std::optional<QString> path);
+    // A chosen font leaves the colour as the dialog showed it, unless one is given.
     void answerFont(std::optional<QFont> font);
+    void answerFont(const QFont& font, const std::optional<QColor>& colour);
+    // OK without a change: the font and colour the dialog opened on.
+    void answerFontAsShown();
     void answerColor(std::optional<QColor> color);
     // `configure` may set the printer up (e.g. a PDF file) before the program prints.
     void answerPrint(bool accepted, std::function<void(QPrinter&, PrintRequest&)> configure = {});
@@ -55,7 +60,7 @@ public:
     std::optional<QStringList> openFiles(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override;
     std::optional<QString> browseForFolder(QWidget* parent, const QString& title, const QString& start) override;
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial, const QString& title) override;
+    std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial, const QString& title) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial, const QString& title) override;
     bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) override;
     bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;
@@ -75,7 +80,14 @@ private:
         bool accepted;
         std::function<void(QPrinter&)> configure;
     };
-    using AnswerValue = std::variant<Answer, std::optional<QString>, std::optional<QStringList>, std::optional<QFont>,
+    struct FontAnswer
+    {
+        std::optional<QFont> font;
+        bool keepColour = true;
+        std::optional<QColor> colour = std::nullopt;
+        bool asShown = false;
+    };
+    using AnswerValue = std::variant<Answer, std::optional<QString>, std::optional<QStringList>, FontAnswer,
                                      std::optional<QColor>, PrintAnswer, PageSetupAnswer>;
     struct Scripted
     {

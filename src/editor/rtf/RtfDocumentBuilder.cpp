@@ -1,27 +1,51 @@
 #include "editor/rtf/RtfDocumentBuilder.h"
 
+#include "editor/rtf/RtfFormatProperties.h"
+
 #include <QTextList>
 #include <QTextTable>
 
 namespace {
 
 // Qt's cost of adding a list item grows with the list's length (every item is marked for relayout),
-// so a longer list continues in a new one: its numbering then starts again, but loading stays linear.
-constexpr int MaxListItems = 500;
+// so a longer list continues in a new part: loading stays linear, the parts are saved as one list,
+// and only the screen numbers a part from 1 (Qt 6.4 lists have no start number).
+constexpr int MaxListItems = 2000;
+
+bool isBullet(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+           || style == QTextListFormat::ListSquare;
+}
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor) : m_cursor(cursor) {}
+RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor)
+    : m_cursor(cursor), m_flattenTables(cursor.currentTable() != nullptr)
+{
+}
 
 void RtfDocumentBuilder::setCharFormat(const QTextCharFormat& format)
 {
     m_format = format;
 }
 
+void RtfDocumentBuilder::takeCellTab()
+{
+    if (!m_cellTabPending)
+        return;
+    m_cellTabPending = false;
+    appendText(u"\t", false);
+}
+
 void RtfDocumentBuilder::appendText(QStringView text, bool inTable)
 {
     if (text.isEmpty())
         return;
+    if (m_flattenTables) {
+        inTable = false;
+        takeCellTab();
+    }
     if (!m_text.isEmpty() && m_textFormat != m_format)
         flushText();
     if (m_text.isEmpty()) {
@@ -33,6 +57,10 @@ void RtfDocumentBuilder::appendText(QStringView text, bool inTable)
 
 void RtfDocumentBuilder::appendImage(const QTextImageFormat& format, bool inTable)
 {
+    if (m_flattenTables) {
+        inTable = false;
+        takeCellTab();
+    }
     flushText();
     beginContent(inTable);
     QTextCharFormat merged = m_format; // a picture inside a link stays part of it
@@ -63,66 +91,6 @@ void RtfDocumentBuilder::beginContent(bool inTable)
     }
 }
 
-void RtfDocumentBuilder::ensureTable()
-{
-    if (m_table)
-        return;
-    // The table goes after the current paragraph, which stays before it: inserted at an empty
-    // paragraph, QTextDocument keeps that paragraph (it always has one before a table).
-    m_blockPending = false;
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderCollapse(true);
-    format.setCellPadding(2);
-    format.setCellSpacing(0);
-    const int columns = std::max<int>(1, m_rowEdges.size());
-    if (m_rowEdges.size() > 0) {
-        QList<QTextLength> widths;
-        int left = 0;
-        for (int edge : m_rowEdges) {
-            widths.append(QTextLength(QTextLength::FixedLength, std::max(edge - left, 15) / 15.0));
-            left = edge;
-        }
-        format.setColumnWidthConstraints(widths);
-    }
-    m_table = m_cursor.insertTable(1, columns, format);
-    m_verticalStart.clear();
-    m_row = 0;
-    m_column = 0;
-    m_cellReady = true;
-    m_rowPending = false;
-}
-
-void RtfDocumentBuilder::ensureCell()
-{
-    if (m_cellReady)
-        return;
-    if (m_rowPending) {
-        m_table->appendRows(1);
-        ++m_row;
-        m_column = 0;
-        m_rowPending = false;
-    }
-    if (m_column >= m_table->columns()) {
-        m_table->appendColumns(m_column - m_table->columns() + 1);
-        QTextTableFormat format = m_table->format();
-        format.clearColumnWidthConstraints();
-        m_table->setFormat(format);
-    }
-    m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
-    m_cellReady = true;
-    m_blockPending = false;
-}
-
-void RtfDocumentBuilder::leaveTable()
-{
-    m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = nullptr;
-    m_blockPending = false;
-}
-
 void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const ListItem& list)
 {
     QTextBlockFormat f = format;
@@ -139,25 +107,45 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
     m_previousListKey = list.key;
     if (list.key == 0)
         return;
-    const auto style = list.format.style();
-    if (previousKey != list.key
-        && (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-            || style == QTextListFormat::ListSquare)) {
-        // Bullets look the same in one list or many; a list per run keeps lists short, which
-        // matters because Qt's cost of adding an item grows with the list's length.
+    if (previousKey != list.key && isBullet(list.format.style())) {
+        // Bullets look the same in one list or many; a list per run keeps lists short.
         m_lists.erase(list.key);
     }
-    auto it = m_lists.find(list.key);
-    if (it != m_lists.end() && it->second->format().style() == list.format.style()
-        && it->second->count() < MaxListItems) {
-        it->second->add(m_cursor.block());
-    } else {
-        m_lists[list.key] = m_cursor.createList(list.format);
+    addToList(list);
+}
+
+void RtfDocumentBuilder::addToList(const ListItem& list)
+{
+    const auto it = m_lists.find(list.key);
+    if (it != m_lists.end() && it->second->format().style() == list.format.style()) {
+        QTextList* current = it->second;
+        if (current->count() < MaxListItems) {
+            current->add(m_cursor.block());
+            return;
+        }
+        // The list goes on in a new part that the writer joins to this one.
+        QTextListFormat part = list.format;
+        const QTextListFormat previous = current->format();
+        part.setProperty(RtfFormatProperty::ListGroup,
+                         previous.hasProperty(RtfFormatProperty::ListGroup)
+                             ? previous.intProperty(RtfFormatProperty::ListGroup)
+                             : current->objectIndex());
+        const int first = previous.hasProperty(RtfFormatProperty::ListFirstNumber)
+                              ? previous.intProperty(RtfFormatProperty::ListFirstNumber)
+                              : 1;
+        part.setProperty(RtfFormatProperty::ListFirstNumber, first + current->count());
+        it->second = m_cursor.createList(part);
+        return;
     }
+    m_lists[list.key] = m_cursor.createList(list.format);
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat& format, const ListItem& list, bool inTable)
 {
+    if (m_flattenTables) {
+        inTable = false;
+        takeCellTab();
+    }
     flushText();
     if (m_blockPending || (inTable != (m_table != nullptr)) || (m_table && !m_cellReady))
         beginContent(inTable); // an empty paragraph is content too
@@ -173,47 +161,43 @@ void RtfDocumentBuilder::pageBreak()
 
 void RtfDocumentBuilder::endCell(const QTextBlockFormat& format, const ListItem& list)
 {
+    if (m_flattenTables) {
+        // The cell's text stays in the paragraph; the row ends it.
+        takeCellTab();
+        m_cellTabPending = true;
+        m_flatRowFormat = format;
+        m_flatRowList = list;
+        return;
+    }
     flushText();
     beginContent(true);
     applyParagraph(format, list);
-    ++m_column;
+    ++m_cellIndex;
     m_cellReady = false;
 }
 
 void RtfDocumentBuilder::endRow()
 {
+    if (m_flattenTables) {
+        if (m_cellTabPending) {
+            m_cellTabPending = false;
+            endParagraph(m_flatRowFormat, m_flatRowList, false);
+        }
+        return;
+    }
     flushText();
     if (!m_table)
         return;
-    mergeRowCells();
+    finishRow();
     m_rowPending = true;
     m_cellReady = false;
     m_blockPending = false;
 }
 
-void RtfDocumentBuilder::mergeRowCells()
-{
-    const int columns = std::min<int>(m_rowMerges.size(), m_table->columns());
-    if (m_verticalStart.size() < columns)
-        m_verticalStart.resize(columns, -1);
-    int first = -1;
-    for (int c = 0; c < columns; ++c) {
-        const int merge = m_rowMerges[c];
-        if ((merge & MergeNext) && first >= 0)
-            m_table->mergeCells(m_row, first, 1, c - first + 1);
-        else
-            first = c;
-        const int top = m_verticalStart[c];
-        if ((merge & VerticalMergeNext) && top >= 0 && top < m_row && m_table->cellAt(m_row, c).columnSpan() == 1
-            && m_table->cellAt(top, c).columnSpan() == 1)
-            m_table->mergeCells(top, c, m_row - top + 1, 1);
-        else
-            m_verticalStart[c] = m_row;
-    }
-}
-
 void RtfDocumentBuilder::finish(const QTextBlockFormat& format, const ListItem& list, bool isInsert)
 {
+    if (m_cellTabPending) // a flattened row without its \row
+        endRow();
     flushText();
     if (m_table)
         leaveTable();

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "editor/rtf/RtfCodePage.h"
+#include "editor/rtf/RtfControlWords.h"
 #include "editor/rtf/RtfDocumentBuilder.h"
 #include "editor/rtf/RtfPicture.h"
 #include "editor/rtf/RtfState.h"
+#include "editor/rtf/RtfSymbolFonts.h"
 #include "editor/rtf/RtfTokenizer.h"
 
 #include <QColor>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -17,6 +21,8 @@ class QTextDocument;
 
 // The destination/state machine: reads tokens, keeps the group stack of RtfState, fills the font,
 // colour, style and list tables, and hands text and paragraphs to the RtfDocumentBuilder.
+// RtfParser.cpp holds the groups and text, RtfParserWords.cpp the control words of each
+// destination, RtfParserFormat.cpp the formatting words and their Qt formats.
 class RtfParser
 {
 public:
@@ -24,11 +30,17 @@ public:
     void run();
 
 private:
+    // List styles are negative; a positive value marks an unnumbered continuation paragraph (\pnlvlcont).
+    static constexpr int PnContinuation = 1;
+    // Twips beyond this (about 2.8 m) are clamped; they come only from damaged files.
+    static constexpr int MaxTwips = 0x3FFFF;
+    static int clampTwips(int v) { return std::clamp(v, -MaxTwips, MaxTwips); }
+
     struct Font
     {
         QByteArray rawName;
         QString name;
-        int codePage = 0; // 0 = the document's
+        int codePage = 0; // 0 = the document's; negative: a symbol font (see codePageOf)
     };
     // A style is replayed as the control words that define it.
     struct StyleWord
@@ -56,6 +68,32 @@ private:
     {
         std::size_t depth = 0; // stack size at \field; the field ends with that group
         QString instruction;
+        bool symbolShown = false;
+    };
+    // One border of a cell or row as the file gives it (\clbrdrt \brdrs \brdrw20 \brdrcf2).
+    struct Border
+    {
+        bool given = false; // named for this side (\brdrnone included)
+        bool visible = false;
+        int width = 0; // twips, 0 = not given
+        int color = 0; // colour table index, 0 = automatic
+        QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
+    };
+    enum BorderSide { Top, Left, Bottom, Right };
+    struct RowBuilding
+    {
+        int left = 0;
+        std::array<Border, 4> cellBorders; // of the cell being defined
+        int cellMerge = 0;
+        int cellShading = 0;
+        struct Cell
+        {
+            int rightEdge = 0;
+            int merge = 0;
+            int shading = 0;
+            std::array<Border, 4> borders;
+        };
+        QList<Cell> cells;
     };
 
     void handleControlWord(const RtfTokenizer::Token& token);
@@ -64,12 +102,33 @@ private:
     void handleHexByte(unsigned char byte);
     void openGroup();
     void closeGroup();
+    void closeDestination(const RtfState& closing);
 
+    // RtfParserWords.cpp: the control words of each destination.
+    bool beginDestination(RtfWord word);
+    bool beginShapeDestination(RtfWord word);
+    void fontTableWord(RtfWord word, int param);
+    void colorTableWord(RtfWord word, int param);
+    void styleSheetWord(RtfWord word, const RtfTokenizer::Token& token);
+    void listTableWord(RtfWord word, int param);
+    void pictureWord(RtfWord word, int param);
+    void pnWord(RtfWord word, int param);
+    void bodyWord(RtfWord word, const RtfTokenizer::Token& token, RtfDestination destination);
+    bool characterWord(RtfWord word);
+    void unicodeCharacter(int param);
+    void tableWord(RtfWord word, QByteArrayView name, int param);
+    bool borderWord(RtfWord word, QByteArrayView name, int param);
+    void showSymbolField(Field& field);
+
+    // RtfParserFormat.cpp: formatting words and the Qt formats they make.
     bool applyCharWord(QByteArrayView name, int param, bool hasParam);
     bool applyParaWord(QByteArrayView name, int param, bool hasParam);
     void applyStyle(int number, int depth);
-    bool beginDestination(QByteArrayView name);
-    void handleTableWord(QByteArrayView name, int param);
+    QTextCharFormat charFormat();
+    QTextBlockFormat blockFormat() const;
+    RtfDocumentBuilder::ListItem listItem();
+    RtfDocumentBuilder::RowDefinition rowDefinition() const;
+    QColor color(int index) const;
 
     // Text of the current destination: bytes wait in m_bytes until something else comes.
     void flushBytes();
@@ -77,12 +136,12 @@ private:
     void endParagraph();
     void finishPicture();
     void finishFontEntry();
+    void applyPendingFormat();
 
     RtfState& state() { return m_stack.back(); }
     int codePage() const;
-    QTextCharFormat charFormat();
-    QTextBlockFormat blockFormat() const;
-    RtfDocumentBuilder::ListItem listItem();
+    const Font* currentFont() const;
+    static RtfSymbolFonts::Kind symbolFontOf(const Font& font);
     void markFormatChanged() { m_formatDirty = true; }
 
     RtfTokenizer m_tokenizer;
@@ -126,9 +185,11 @@ private:
 
     std::vector<Field> m_fields;
     std::optional<RtfPicture> m_picture;
-    QList<int> m_rowEdges;  // \cellx of the row being defined
-    QList<int> m_rowMerges; // its cells' RtfDocumentBuilder::CellMerge flags
-    int m_cellMerge = 0;    // flags for the next \cellx
+    bool m_shapeHasPicture = false; // the \shp being read showed its picture
+    QString m_shapePropertyName;
+
+    RowBuilding m_row;
+    Border* m_border = nullptr; // where \brdr* words go
 
     QTextCharFormat m_charFormat;
     bool m_formatDirty = true;

@@ -141,9 +141,9 @@ QImage RtfPicture::decodeDib() const
 // A device-dependent bitmap is raw rows (top row first) described by \picw, \pich and \wbm*.
 QImage RtfPicture::decodeWbitmap() const
 {
-    if (picw <= 0 || pich <= 0 || picw > 20000 || pich > 20000)
-        return {};
     const int bpp = bitsPerPixel;
+    if (picw <= 0 || pich <= 0 || picw > 20000 || pich > 20000 || (bpp != 1 && bpp != 24 && bpp != 32))
+        return {};
     const int stride = widthBytes > 0 ? widthBytes : ((picw * bpp + 15) / 16) * 2;
     if (qint64(stride) * pich > data.size() || qint64(stride) * 8 < qint64(picw) * bpp)
         return {};
@@ -153,10 +153,8 @@ QImage RtfPicture::decodeWbitmap() const
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     } else if (bpp == 24) {
         image = QImage(picw, pich, QImage::Format_BGR888);
-    } else if (bpp == 32) {
-        image = QImage(picw, pich, QImage::Format_RGB32);
     } else {
-        return {};
+        image = QImage(picw, pich, QImage::Format_RGB32);
     }
     const int rowBytes = std::min<int>(image.bytesPerLine(), stride);
     for (int y = 0; y < pich; ++y)

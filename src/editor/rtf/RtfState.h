@@ -18,7 +18,12 @@ enum class RtfDestination {
     Picture,       // \pict: hex or \bin data
     FieldInstruction, // \fldinst: the field code
     Object,        // \object: only its \result shows
-    Pn             // \pn: legacy numbering of the current paragraph
+    Pn,            // \pn: legacy numbering of the current paragraph
+    Shape,         // \shp: a drawing object; its picture (if any) shows, else its \shprslt
+    ShapeInstructions, // \shpinst: the shape's properties, read only for its picture
+    ShapeProperty,     // \sp: one property
+    ShapePropertyName, // \sn: its name
+    ShapePicture       // \sv of the "pib" property: a \pict that shows in the body
 };
 
 // Character formatting as RTF describes it (raw RTF values; the builder maps them to Qt).

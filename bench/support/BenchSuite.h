@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class TestWorld;
+class XServer;
+class frmMain;
+
+// What the benchmarks of the running suite share.
+namespace BenchSuite {
+
+// The parent side: LibreOffice's 5 MB document (made when missing) and a private X server. False, with
+// the reason printed, when either cannot be had.
+bool prepare(XServer& x, QString* document);
+
+// The child side: starts the suite as the program does (splash off, every command installed) in
+// `world`, whose dialogs are scripted, and waits until the main window is on the screen, active and
+// idle. nullptr when start-up failed.
+frmMain* start(TestWorld& world);
+
+} // namespace BenchSuite

@@ -1,0 +1,61 @@
+#include "shell/ToolWindowMenus.h"
+
+#include "shell/MainCommands.h"
+#include "shell/frmMain.h"
+#include "shell/mMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <memory>
+
+namespace ToolWindowMenus {
+
+namespace {
+
+QAction* addMainCommand(QMenu* menu, const QString& caption, const QString& command)
+{
+    QAction* action = menu->addAction(caption);
+    QObject::connect(action, &QAction::triggered, menu, [command] {
+        if (frmMain* main = mMain::mainWindow())
+            main->runCommand(command);
+    });
+    return action;
+}
+
+} // namespace
+
+QAction* addNewDocument(QMenu* menu, const QString& caption)
+{
+    return addMainCommand(menu, caption, QString::fromLatin1(MainCommands::LoadNewDocCommand));
+}
+
+QAction* addExit(QMenu* menu, const QString& caption)
+{
+    return addMainCommand(menu, caption, QStringLiteral("mnuFileExit"));
+}
+
+void fillWindowMenu(QMenu* menu)
+{
+    addMainCommand(menu, QObject::tr("&Cascade"), QStringLiteral("mnuWindowCascade"));
+    addMainCommand(menu, QObject::tr("Tile &Horizontal"), QStringLiteral("mnuWindowTileHorizontal"));
+    addMainCommand(menu, QObject::tr("Tile &Vertical"), QStringLiteral("mnuWindowTileVertical"));
+    addMainCommand(menu, QObject::tr("Arrange &Icons"), QStringLiteral("mnuWindowArrangeIcons"));
+
+    auto listed = std::make_shared<QList<QPointer<QAction>>>();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, listed] {
+        for (const QPointer<QAction>& action : std::as_const(*listed)) {
+            if (action) {
+                menu->removeAction(action);
+                action->deleteLater();
+            }
+        }
+        listed->clear();
+        if (frmMain* main = mMain::mainWindow())
+            for (QAction* action : main->appendWindowList(menu))
+                listed->append(action);
+    });
+}
+
+} // namespace ToolWindowMenus
