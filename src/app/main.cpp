@@ -1,3 +1,4 @@
+#include "addressbook/AddressBookCommands.h"
 #include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "ftp/FtpCommands.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     if (!mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
             FtpCommands::install(main);
+            AddressBookCommands::install(main);
             SystemToolsCommands::install(main);
             frmCalculator::install(main);
         }))

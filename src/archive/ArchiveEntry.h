@@ -6,8 +6,8 @@
 // One entry of an archive as cUnzip lists it.
 struct ArchiveEntry
 {
-    QString name;   // without folder
-    QString folder; // "\"-separated, empty at the top
+    QString name;    // without folder
+    QString folder;  // "\"-separated, empty at the top
     qint64 size = 0; // the library's compressed-size value
     int factor = 0;  // compression factor in percent
     QString method;

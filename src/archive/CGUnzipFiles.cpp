@@ -1,22 +1,28 @@
 #include "archive/CGUnzipFiles.h"
 
-#include "archive/ArchiveError.h"
 #include "archive/CodeModule.h"
 
-int CGUnzipFiles::unzip(const QString& zipFileName, const QString& extractDir)
+Result<int> CGUnzipFiles::unzip(const QString& zipFileName, const QString& extractDir)
 {
     if (!zipFileName.isEmpty())
         m_ZipFileName = zipFileName;
     if (!extractDir.isEmpty())
         m_ExtractDir = extractDir;
-    try {
-        return CodeModule::VBUnzip2(m_ZipFileName, m_ExtractDir, m_ExtractNewer, m_SpaceToUnderScore, m_PromptOverwrite,
-                                    m_MessageLevel, m_WriteToStdOut, m_TestZip, m_ExtractList, m_ExtractOnlyNewer,
-                                    m_DisplayComment, m_HonorDirectories, m_OverWriteFiles, m_ConvertCRtoCRLF,
-                                    m_Verbose, m_CaseSensitive, m_Privilege);
-    } catch (const ArchiveError& e) {
-        throw e.withSource(QStringLiteral("CGUnZipFiles::Unzip"));
+    CodeModule::UnzipObject = this;
+    struct Forget
+    {
+        ~Forget() { CodeModule::UnzipObject = nullptr; }
+    } forget;
+    const Result<int> result = CodeModule::VBUnzip2(
+        m_ZipFileName, m_ExtractDir, m_ExtractNewer, m_SpaceToUnderScore, m_PromptOverwrite, m_MessageLevel,
+        m_WriteToStdOut, m_TestZip, m_ExtractList, m_ExtractOnlyNewer, m_DisplayComment, m_HonorDirectories,
+        m_OverWriteFiles, m_ConvertCRtoCRLF, m_Verbose, m_CaseSensitive, m_Privilege);
+    if (!result) {
+        AppError error = result.error();
+        error.source = QStringLiteral("CGUnZipFiles::Unzip");
+        return error;
     }
+    return result;
 }
 
 QString CGUnzipFiles::GetLastMessage() const

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "platform/Result.h"
+
+#include <QObject>
 #include <QString>
 
-// Extracts a whole archive into a folder with one call, asking the user directly (through
-// ui()) when a file exists and the library asks, or when a password is needed.
-class CGUnzipFiles
+// Extracts a whole archive into a folder with one call. When a file exists and the library asks,
+// or a password is needed, the signals below are raised synchronously during unzip(); whoever
+// shows the questions (UnzipFilesPrompts for the standard boxes) answers through the reference
+// arguments. Without an answer an existing file is kept and no password is given.
+class CGUnzipFiles : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit CGUnzipFiles(QObject* parent = nullptr) : QObject(parent) {}
+
     bool ExtractNewer() const { return m_ExtractNewer != 0; }
     void setExtractNewer(bool value) { m_ExtractNewer = value ? 1 : 0; }
     bool SpaceToUnderScore() const { return m_SpaceToUnderScore != 0; }
@@ -43,9 +52,16 @@ public:
     void setExtractDir(const QString& value) { m_ExtractDir = value; }
 
     // Non-empty arguments replace ZipFileName and ExtractDir; 0 when the library reports success.
-    // Errors are raised as ArchiveError with the source "CGUnZipFiles::Unzip".
-    int unzip(const QString& zipFileName = {}, const QString& extractDir = {});
+    // An error (source "CGUnZipFiles::Unzip") when the library cannot be run.
+    Result<int> unzip(const QString& zipFileName = {}, const QString& extractDir = {});
     QString GetLastMessage() const;
+
+signals:
+    // `file` exists: response 100 keeps it (the value on entry), 102 replaces it, 103 replaces it
+    // and every later one, 104 keeps it and every later one.
+    void OverWritePrompt(const QString& file, int& response);
+    // An empty password, or cancel, refuses; no further request of the run is raised then.
+    void PasswordRequest(QString& password, bool& cancel);
 
 private:
     int m_ExtractNewer = 0;

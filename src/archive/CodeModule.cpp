@@ -1,18 +1,18 @@
 #include "archive/CodeModule.h"
 
-#include "archive/ArchiveError.h"
+#include "archive/ArchiveErrors.h"
+#include "archive/CGUnzipFiles.h"
+#include "archive/CallbackText.h"
 #include "archive/InfoZipApi.h"
-#include "platform/UiServices.h"
 
-#include <cstring>
 #include <vector>
 
 namespace CodeModule {
 
-int VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractNewer, int spaceToUnderScore,
-             int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
-             int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles, int convertCRtoCRLF,
-             int verbose, int caseSensitive, int privilege)
+Result<int> VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractNewer, int spaceToUnderScore,
+                     int promptOverwrite, int messageLevel, int writeToStdOut, int testZip, int extractList,
+                     int extractOnlyNewer, int displayComment, int honorDirectories, int overWriteFiles,
+                     int convertCRtoCRLF, int verbose, int caseSensitive, int privilege)
 {
     UnzipMessages.clear();
     PasswordRefused = false;
@@ -44,7 +44,6 @@ int VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractN
     callbacks.SendApplicationMessage = &Unzip2ListCallback;
     callbacks.ServCallBk = &Unzip2ServiceCallback;
 
-    const QString source = QStringLiteral("CodeModule::VBUnzip2");
     try {
         infozip::UzpVer version;
         version.structlen = 64;
@@ -52,17 +51,14 @@ int VBUnzip2(const QString& zipFileName, const QString& extractDir, int extractN
         const std::vector<const char*> includes(100, nullptr);
         const std::vector<const char*> excludes(100, nullptr);
         return infozip::Wiz_SingleEntryUnzip(0, includes.data(), 0, excludes.data(), dcl, callbacks);
-    } catch (const std::bad_alloc&) {
-        throw ArchiveError(ArchiveError::kOutOfMemory, source, QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        throw ArchiveError(ArchiveError::kInternalError, source, QString::fromLocal8Bit(e.what()));
+        return ArchiveErrors::fromException(e, QStringLiteral("CodeModule::VBUnzip2"));
     }
 }
 
 int Unzip2PrintCallback(const char* text, unsigned long length)
 {
-    const auto* end = text ? static_cast<const char*>(std::memchr(text, 0, length)) : nullptr;
-    QString message = text ? QString::fromLocal8Bit(text, end ? end - text : static_cast<qsizetype>(length)) : QString();
+    QString message = QString::fromLocal8Bit(CallbackText::upToZero(text, length));
     if (!text || message.startsWith(u'\n'))
         message = QStringLiteral("\r\n");
     UnzipMessages += message;
@@ -71,32 +67,25 @@ int Unzip2PrintCallback(const char* text, unsigned long length)
 
 int Unzip2ReplaceCallback(const char* name)
 {
-    const UiServices::Answer answer =
-        ui().message(nullptr, QStringLiteral("Overwrite ") + QString::fromLocal8Bit(name) + u'?',
-                     UiServices::Buttons::YesNoCancel, UiServices::Icon::Exclamation,
-                     QStringLiteral("VBUnZip32 - File Already Exists!"));
-    switch (answer) {
-    case UiServices::Answer::No: return infozip::kReplaceNo;
-    case UiServices::Answer::Cancel: return infozip::kReplaceNone;
-    default: return infozip::kReplaceYes;
-    }
+    int response = infozip::kReplaceNo;
+    if (UnzipObject)
+        emit UnzipObject->OverWritePrompt(QString::fromLocal8Bit(name ? name : ""), response);
+    return response;
 }
 
 int Unzip2PasswordCallback(char* buffer, int size, const char* /*prompt*/, const char* /*name*/)
 {
     if (PasswordRefused || size <= 0)
         return 1;
-    const std::optional<QString> answer =
-        ui().passwordBox(nullptr, QStringLiteral("Please Enter The Password!"), UiServices::applicationTitle());
-    if (!answer || answer->isEmpty()) {
+    QString password;
+    bool cancel = false;
+    if (UnzipObject)
+        emit UnzipObject->PasswordRequest(password, cancel);
+    if (password.isEmpty() || cancel) {
         PasswordRefused = true;
         return 1;
     }
-    QByteArray bytes = answer->toLocal8Bit();
-    bytes.truncate(size - 1);
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
-    bytes.fill('\0');
+    CallbackText::copySecret(password, buffer, size);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "archive/DeflateWorkers.h"
 
+#include "archive/PosixFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,34 +13,57 @@ namespace {
 
 constexpr size_t kChunk = 256 * 1024;
 
-int openSpillFile(const std::string& folder)
+UniqueFd openSpillFile(const std::string& folder)
 {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd)
         return fd;
     // Filesystems without unnamed temporary files: a named one, removed at once.
     std::string pattern = folder + "/.zipspillXXXXXX";
-    fd = ::mkstemp(pattern.data());
-    if (fd >= 0)
+    fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd)
         ::unlink(pattern.c_str());
     return fd;
 }
 
-bool writeAll(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
+
+// What a worker thread keeps from one file to the next: its spill file, its buffers and one
+// deflate state, reset per file (allocating it anew each time had glibc give the memory back
+// and fault it in again for every file).
+struct DeflateWorkers::Worker
+{
+    explicit Worker(int fd) : spillFd(fd), in(kChunk), out(kChunk) {}
+    ~Worker()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    z_stream* deflater(int level)
+    {
+        if (ready && level == streamLevel) {
+            deflateReset(&stream);
+            return &stream;
+        }
+        if (ready)
+            deflateEnd(&stream);
+        stream = {};
+        ready = deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        streamLevel = level;
+        return ready ? &stream : nullptr;
+    }
+
+    int spillFd;
+    uint64_t spillEnd = 0;
+    std::vector<char> in;
+    std::vector<char> out;
+    z_stream stream{};
+    bool ready = false;
+    int streamLevel = 0;
+};
 
 DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillFolder)
     : m_jobs(jobs), m_done(jobs.size(), 0)
@@ -53,22 +78,18 @@ DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillF
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t count = std::min<size_t>(std::min(cores, 8u), jobs.size());
     for (size_t i = 0; i < count; ++i) {
-        const int fd = openSpillFile(spillFolder);
-        if (fd < 0 && i > 0)
+        UniqueFd fd = openSpillFile(spillFolder);
+        if (!fd && i > 0)
             break;
-        m_spillFds.push_back(fd);
+        m_spillFds.push_back(std::move(fd));
     }
-    for (int fd : m_spillFds)
-        m_threads.emplace_back([this, fd] { work(fd); });
+    for (const UniqueFd& fd : m_spillFds)
+        m_threads.emplace_back([this, spillFd = fd.get()] { work(spillFd); });
 }
 
 DeflateWorkers::~DeflateWorkers()
 {
     stop();
-    for (int fd : m_spillFds) {
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 void DeflateWorkers::stop()
@@ -90,9 +111,7 @@ const DeflateWorkers::Job& DeflateWorkers::wait(size_t index)
 
 void DeflateWorkers::work(int spillFd)
 {
-    std::vector<char> in(kChunk);
-    std::vector<char> out(kChunk);
-    uint64_t spillEnd = 0;
+    Worker worker(spillFd);
     for (;;) {
         const size_t index = m_next++;
         if (index >= m_jobs.size())
@@ -105,7 +124,7 @@ void DeflateWorkers::work(int spillFd)
             job.failed = true;
             job.error = "cannot create a temporary file";
         } else {
-            process(job, spillFd, spillEnd, in, out);
+            process(job, worker);
         }
         {
             std::lock_guard lock(m_mutex);
@@ -115,28 +134,29 @@ void DeflateWorkers::work(int spillFd)
     }
 }
 
-void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vector<char>& in, std::vector<char>& out)
+void DeflateWorkers::process(Job& job, Worker& worker)
 {
     if (!job.tryDeflate && job.lineEnds == LineEndConverter::Mode::None)
         return; // stored as it is: libzip reads the file and computes the CRC itself
 
-    const int fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd file(::open(job.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         job.failed = true;
         job.error = std::strerror(errno);
         return;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    z_stream z{};
-    if (job.tryDeflate && deflateInit2(&z, job.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ::close(fd);
+    z_stream* z = job.tryDeflate ? worker.deflater(job.level) : nullptr;
+    if (job.tryDeflate && !z) {
         job.failed = true;
         job.error = "out of memory";
         return;
     }
-    job.spillFd = spillFd;
-    job.spillOffset = spillEnd;
+    std::vector<char>& in = worker.in;
+    std::vector<char>& out = worker.out;
+    job.spillFd = worker.spillFd;
+    job.spillOffset = worker.spillEnd;
     job.size = 0; // counted again as read: the file may have changed since it was listed
     uLong crc = crc32(0L, Z_NULL, 0);
     LineEndConverter converter;
@@ -145,20 +165,20 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
     bool ok = true;
 
     auto pump = [&](const char* data, size_t length, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        z.avail_in = static_cast<uInt>(length);
+        z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z->avail_in = static_cast<uInt>(length);
         do {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            const size_t produced = out.size() - z.avail_out;
-            if (produced > 0 && !writeAll(spillFd, out.data(), produced)) {
+            z->next_out = reinterpret_cast<Bytef*>(out.data());
+            z->avail_out = static_cast<uInt>(out.size());
+            deflate(z, flush);
+            const size_t produced = out.size() - z->avail_out;
+            if (produced > 0 && !writeAll(worker.spillFd, out.data(), produced)) {
                 ok = false;
                 return;
             }
-            spillEnd += produced;
+            worker.spillEnd += produced;
             job.compressedSize += produced;
-        } while (z.avail_out == 0);
+        } while (z->avail_out == 0);
     };
 
     for (;;) {
@@ -167,9 +187,7 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
             job.error = "stopped";
             break;
         }
-        const ssize_t n = ::read(fd, in.data(), in.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = readSome(file.get(), in.data(), in.size());
         if (n < 0) {
             ok = false;
             job.error = std::strerror(errno);
@@ -205,9 +223,6 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
         if (n == 0)
             break;
     }
-    if (job.tryDeflate)
-        deflateEnd(&z);
-    ::close(fd);
     job.crc = static_cast<uint32_t>(crc);
     job.failed = !ok;
     job.deflated = ok && job.tryDeflate && job.compressedSize < job.size;
@@ -215,17 +230,5 @@ void DeflateWorkers::process(Job& job, int spillFd, uint64_t& spillEnd, std::vec
 
 bool DeflateWorkers::readSpill(const Job& job, uint64_t offset, void* buffer, size_t length)
 {
-    auto* out = static_cast<char*>(buffer);
-    uint64_t position = job.spillOffset + offset;
-    while (length > 0) {
-        const ssize_t n = ::pread(job.spillFd, out, length, static_cast<off_t>(position));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        out += n;
-        position += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
+    return readAt(job.spillFd, job.spillOffset + offset, buffer, length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/LineEndConverter.h"
+#include "archive/PosixFile.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -48,12 +49,14 @@ public:
     static bool readSpill(const Job& job, uint64_t offset, void* buffer, size_t length);
 
 private:
+    struct Worker;
+
     void work(int spillFd);
-    void process(Job& job, int spillFd, uint64_t& spillEnd, std::vector<char>& in, std::vector<char>& out);
+    void process(Job& job, Worker& worker);
 
     std::vector<Job>& m_jobs;
     std::vector<unsigned char> m_done;
-    std::vector<int> m_spillFds;
+    std::vector<UniqueFd> m_spillFds;
     std::vector<std::thread> m_threads;
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_stop{false};

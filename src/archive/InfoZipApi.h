@@ -39,19 +39,19 @@ struct ZPOPT
     std::string szTempDir; // not used: the new archive is always written beside the old one
     int fTemp = 0;
     int fSuffix = 0;
-    int fEncrypt = 0;      // ask for a password (twice) and encrypt every entry added
-    int fSystem = 0;       // include hidden files (names starting with ".") when expanding patterns and folders
-    int fVolume = 0;       // no volume labels on this platform: no effect
+    int fEncrypt = 0; // ask for a password (twice) and encrypt every entry added
+    int fSystem = 0;  // include hidden files (names starting with ".") when expanding patterns and folders
+    int fVolume = 0;  // no volume labels on this platform: no effect
     int fExtra = 0;
     int fNoDirEntries = 0; // do not store entries for folders
     int fExcludeDate = 0;
     int fIncludeDate = 0;
-    int fVerbose = 0;      // add a total line at the end
-    int fQuiet = 0;        // no progress lines, only warnings and errors
-    int fCRLF_LF = 0;      // text files: CR LF -> LF
-    int fLF_CRLF = 0;      // text files: LF -> CR LF
-    int fJunkDir = 0;      // store the file name only
-    int fGrow = 0;         // add to an existing archive (an existing archive is always added to, see docs/archive.md)
+    int fVerbose = 0; // add a total line at the end
+    int fQuiet = 0;   // no progress lines, only warnings and errors
+    int fCRLF_LF = 0; // text files: CR LF -> LF
+    int fLF_CRLF = 0; // text files: LF -> CR LF
+    int fJunkDir = 0; // store the file name only
+    int fGrow = 0;    // add to an existing archive (an existing archive is always added to, see docs/archive.md)
     int fForce = 0;
     int fMove = 0;
     int fDeleteEntries = 0; // the names are patterns of entries to delete
@@ -59,13 +59,13 @@ struct ZPOPT
     int fFreshen = 0;       // replace entries by newer files, add nothing new
     int fJunkSFX = 0;
     int fLatestTime = 0;
-    int fComment = 0;       // ask for the archive comment
+    int fComment = 0; // ask for the archive comment
     int fOffsets = 0;
     int fPrivilege = 0;
     int fEncryption = 0;
-    int fRecurse = 0;       // 1: named folders with their content; 2: patterns matched in every subfolder too
+    int fRecurse = 0; // 1: named folders with their content; 2: patterns matched in every subfolder too
     int fRepair = 0;
-    char fLevel = 0;        // '0'..'9'; 0 = default (6)
+    char fLevel = 0;                // '0'..'9'; 0 = default (6)
     int fTraditionalEncryption = 0; // ZipCrypto instead of AES-256, for archives that must open everywhere
 };
 
@@ -140,7 +140,7 @@ struct UzpVer
 // Zip results (Info-ZIP's ZE_ codes).
 enum ZipResult : int {
     ZE_OK = 0,
-    ZE_FORM = 3,   // the existing archive is not a zip archive
+    ZE_FORM = 3, // the existing archive is not a zip archive
     ZE_MEM = 4,
     ZE_LOGIC = 5,  // another run is active
     ZE_ABORT = 9,  // stopped by the service callback
@@ -154,11 +154,11 @@ enum ZipResult : int {
 // Unzip results (Info-ZIP's PK_ codes).
 enum UnzipResult : int {
     PK_OK = 0,
-    PK_WARN = 1,    // some entries were skipped (unsafe names, refused passwords)
-    PK_ERR = 2,     // some entries failed (bad data, CRC, size)
-    PK_BADERR = 3,  // the archive is damaged or a zip bomb
+    PK_WARN = 1,   // some entries were skipped (unsafe names, refused passwords)
+    PK_ERR = 2,    // some entries failed (bad data, CRC, size)
+    PK_BADERR = 3, // the archive is damaged or a zip bomb
     PK_MEM = 4,
-    PK_NOZIP = 9,   // not a zip archive, or missing
+    PK_NOZIP = 9, // not a zip archive, or missing
     PK_PARAM = 10,
     PK_FIND = 11,   // an include name matched nothing
     PK_DISK = 50,   // not enough room on the disk

@@ -14,19 +14,26 @@ constexpr int kIterations = 1000;
 size_t keyLength(int strength)
 {
     switch (strength) {
-    case 1: return 16;
-    case 2: return 24;
-    case 3: return 32;
-    default: return 0;
+    case 1:
+        return 16;
+    case 2:
+        return 24;
+    case 3:
+        return 32;
+    default:
+        return 0;
     }
 }
 
 const EVP_CIPHER* cipherFor(int strength)
 {
     switch (strength) {
-    case 1: return EVP_aes_128_ecb();
-    case 2: return EVP_aes_192_ecb();
-    default: return EVP_aes_256_ecb();
+    case 1:
+        return EVP_aes_128_ecb();
+    case 2:
+        return EVP_aes_192_ecb();
+    default:
+        return EVP_aes_256_ecb();
     }
 }
 

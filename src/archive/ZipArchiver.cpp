@@ -1,8 +1,9 @@
 #include "archive/ZipArchiver.h"
 
 #include "archive/DeflateWorkers.h"
-
-#include <zip.h>
+#include "archive/LibzipHandles.h"
+#include "archive/PosixFile.h"
+#include "archive/ZipRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Info-ZIP's list of suffixes it never compresses, and the usual formats that are compressed already.
-constexpr const char* kStoredSuffixes[] = {".z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz", ".bz2",
-                                           ".xz", ".zst", ".7z", ".rar", ".jpg", ".jpeg", ".png", ".gif", ".webp",
+constexpr const char* kStoredSuffixes[] = {".z",   ".zip", ".zoo", ".arc", ".lzh",  ".arj",  ".gz",   ".tgz", ".bz2",
+                                           ".xz",  ".zst", ".7z",  ".rar", ".jpg",  ".jpeg", ".png",  ".gif", ".webp",
                                            ".mp3", ".mp4", ".mkv", ".ogg", ".flac", ".docx", ".xlsx", ".jar"};
 
 bool hasStoredSuffix(const std::string& name)
@@ -48,44 +49,25 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-// The modification time as the archive will hold it: local time in 2-second steps.
-time_t dosRounded(time_t t)
-{
-    struct tm local{};
-    localtime_r(&t, &local);
-    local.tm_sec &= ~1;
-    local.tm_isdst = -1;
-    return mktime(&local);
-}
-
-int percentSaved(uint64_t size, uint64_t compressed)
-{
-    if (size == 0 || compressed >= size)
-        return 0;
-    return static_cast<int>(((size - compressed) * 100 + size / 2) / size);
-}
+} // namespace
 
 // Feeds one entry to libzip: the deflate stream a worker made, or the file itself when stored.
-struct EntrySource
+struct ZipArchiver::EntrySource
 {
-    DeflateWorkers* workers = nullptr;
-    size_t index = 0;
     const DeflateWorkers::Job* job = nullptr;
     time_t mtime = 0;
     uint64_t position = 0;
-    int fd = -1;
+    UniqueFd fd;
     LineEndConverter converter;
     std::string pending;
     size_t pendingPos = 0;
     bool fileEnded = false;
     zip_error_t error{};
 
-    ~EntrySource()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        zip_error_fini(&error);
-    }
+    EntrySource() { zip_error_init(&error); }
+    ~EntrySource() { zip_error_fini(&error); }
+    EntrySource(const EntrySource&) = delete;
+    EntrySource& operator=(const EntrySource&) = delete;
 
     zip_int64_t fail(int code, int sys = 0)
     {
@@ -96,18 +78,12 @@ struct EntrySource
     zip_int64_t readStored(char* out, zip_uint64_t length)
     {
         if (!job->converted) {
-            for (;;) {
-                const ssize_t n = ::read(fd, out, length);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                return n < 0 ? fail(ZIP_ER_READ, errno) : n;
-            }
+            const long n = readSome(fd.get(), out, length);
+            return n < 0 ? fail(ZIP_ER_READ, errno) : n;
         }
         while (pendingPos == pending.size() && !fileEnded) {
             char buffer[64 * 1024];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const long n = readSome(fd.get(), buffer, sizeof buffer);
             if (n < 0)
                 return fail(ZIP_ER_READ, errno);
             pending.clear();
@@ -135,11 +111,11 @@ struct EntrySource
             self->pendingPos = 0;
             self->fileEnded = false;
             if (!self->job->deflated) {
-                self->fd = ::open(self->job->path.c_str(), O_RDONLY | O_CLOEXEC);
-                if (self->fd < 0)
+                self->fd.reset(::open(self->job->path.c_str(), O_RDONLY | O_CLOEXEC));
+                if (!self->fd)
                     return self->fail(ZIP_ER_OPEN, errno);
-                self->converter = LineEndConverter(self->job->converted ? self->job->lineEnds
-                                                                         : LineEndConverter::Mode::None);
+                self->converter =
+                    LineEndConverter(self->job->converted ? self->job->lineEnds : LineEndConverter::Mode::None);
             }
             return 0;
         case ZIP_SOURCE_READ:
@@ -153,9 +129,7 @@ struct EntrySource
             }
             return self->readStored(static_cast<char*>(data), length);
         case ZIP_SOURCE_CLOSE:
-            if (self->fd >= 0)
-                ::close(self->fd);
-            self->fd = -1;
+            self->fd.reset();
             return 0;
         case ZIP_SOURCE_STAT: {
             auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &self->error);
@@ -188,8 +162,6 @@ struct EntrySource
         }
     }
 };
-
-} // namespace
 
 ZipArchiver::ZipArchiver(const infozip::ZPOPT& options, const infozip::ZIPUSERFUNCTIONS& callbacks)
     : m_options(options), m_callbacks(callbacks)
@@ -273,11 +245,6 @@ void ZipArchiver::addCandidate(const std::string& diskPath, const struct stat& i
     m_candidates.push_back({diskPath, name, directory, info});
 }
 
-void ZipArchiver::addDirectoryEntry(const std::string& diskPath, const struct stat& info)
-{
-    addCandidate(diskPath, info, true);
-}
-
 void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bool filesMatchPattern)
 {
     std::error_code ec;
@@ -287,7 +254,9 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
         std::string path = it->path().string();
         if (folder.empty() && path.rfind("./", 0) == 0)
             path.erase(0, 2);
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::stat(path.c_str(), &info) != 0) {
             warn("zip warning: could not open for reading: " + path);
             m_readErrors = true;
@@ -314,7 +283,9 @@ void ZipArchiver::walk(const std::string& folder, const std::string& pattern, bo
                 parents.push_back(parent);
             }
             for (auto p = parents.rbegin(); p != parents.rend(); ++p) {
-                struct stat dirInfo{};
+                struct stat dirInfo
+                {
+                };
                 if (::stat(p->c_str(), &dirInfo) == 0)
                     addCandidate(*p, dirInfo, false);
             }
@@ -342,7 +313,9 @@ void ZipArchiver::expand(const std::string& fileSpec)
             if (!matches(pattern, name) || (!m_options.fSystem && isHidden(name)))
                 continue;
             const std::string path = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
-            struct stat info{};
+            struct stat info
+            {
+            };
             if (::stat(path.c_str(), &info) != 0)
                 continue;
             matched = true;
@@ -356,7 +329,9 @@ void ZipArchiver::expand(const std::string& fileSpec)
             }
         }
     } else {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::stat(fileSpec.c_str(), &info) == 0) {
             matched = true;
             addCandidate(fileSpec, info, true);
@@ -394,44 +369,47 @@ bool ZipArchiver::askPassword(std::string& password)
 int ZipArchiver::deleteEntries(const std::string& zipFile, const std::vector<std::string>& patterns)
 {
     int error = 0;
-    zip_t* archive = zip_open(zipFile.c_str(), 0, &error);
+    ZipHandle archive(zip_open(zipFile.c_str(), 0, &error));
     if (!archive) {
         warn("zip error: Could not open zip file to delete entries (" + zipFile + ")");
         return infozip::ZE_OPEN;
     }
     std::vector<bool> used(patterns.size(), false);
-    int deleted = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::vector<std::pair<zip_uint64_t, std::string>> doomed;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
-        for (size_t p = 0; p < patterns.size(); ++p) {
-            if (matches(patterns[p], name)) {
-                used[p] = true;
-                if (stopRequested(name)) {
-                    zip_discard(archive);
-                    return infozip::ZE_ABORT;
-                }
-                info(std::string("deleting: ") + name);
-                zip_delete(archive, static_cast<zip_uint64_t>(i));
-                ++deleted;
-                break;
-            }
-        }
+        const auto match =
+            std::find_if(patterns.begin(), patterns.end(), [&](const std::string& p) { return matches(p, name); });
+        if (match == patterns.end())
+            continue;
+        used[static_cast<size_t>(match - patterns.begin())] = true;
+        if (stopRequested(name))
+            return infozip::ZE_ABORT;
+        doomed.emplace_back(static_cast<zip_uint64_t>(i), name);
     }
     for (size_t p = 0; p < patterns.size(); ++p) {
         if (!used[p])
             warn("zip warning: name not matched: " + patterns[p]);
     }
-    if (deleted == 0) {
-        zip_discard(archive);
+    if (doomed.empty()) {
         warn("zip error: Nothing to do! (" + zipFile + ")");
         return infozip::ZE_NONE;
     }
-    if (zip_close(archive) != 0) {
-        warn(std::string("zip error: ") + zip_strerror(archive));
-        zip_discard(archive);
+    // All or nothing: deleting only some of what was asked would leave stale entries behind.
+    for (const auto& [index, name] : doomed) {
+        if (zip_delete(archive.get(), index) != 0) {
+            warn("zip error: cannot delete " + name + " (" + zip_strerror(archive.get()) + "); " + zipFile +
+                 " is left as it was");
+            return infozip::ZE_WRITE;
+        }
+    }
+    for (const auto& entry : doomed)
+        info("deleting: " + entry.second);
+    if (!closeArchive(archive)) {
+        warn(std::string("zip error: ") + zip_strerror(archive.get()));
         return infozip::ZE_WRITE;
     }
     return infozip::ZE_OK;
@@ -455,30 +433,23 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     }
 
     int error = 0;
-    zip_t* archive = zip_open(zipFile.c_str(), m_archiveExists ? 0 : ZIP_CREATE, &error);
+    ZipHandle archive(zip_open(zipFile.c_str(), m_archiveExists ? 0 : ZIP_CREATE, &error));
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid (" : "zip error: Could not create output file (") +
+        warn(std::string(m_archiveExists ? "zip error: Zip file structure invalid ("
+                                         : "zip error: Could not create output file (") +
              zipFile + "): " + zip_error_strerror(&e));
         zip_error_fini(&e);
         return m_archiveExists ? infozip::ZE_FORM : infozip::ZE_CREAT;
     }
-    const int result = writeArchive(archive, zipFile, m_archiveExists);
-    return result;
+    return writeArchive(archive, zipFile, m_archiveExists);
 }
 
-int ZipArchiver::writeArchive(zip_t* archive, const std::string& zipFile, bool existed)
+std::vector<ZipArchiver::Action> ZipArchiver::planActions(zip_t* archive, bool existed,
+                                                          std::vector<DeflateWorkers::Job>& jobs)
 {
-    // What each candidate becomes: skipped, added or replacing an entry.
-    struct Action
-    {
-        const Candidate* candidate;
-        zip_int64_t existing;
-        size_t job;
-    };
     std::vector<Action> actions;
-    std::vector<DeflateWorkers::Job> jobs;
     const auto lineEnds = m_options.fCRLF_LF   ? LineEndConverter::Mode::ToLF
                           : m_options.fLF_CRLF ? LineEndConverter::Mode::ToCRLF
                                                : LineEndConverter::Mode::None;
@@ -489,7 +460,7 @@ int ZipArchiver::writeArchive(zip_t* archive, const std::string& zipFile, bool e
         if (existing >= 0 && (m_options.fUpdate || m_options.fFreshen || c.directory)) {
             zip_stat_t st;
             if (c.directory || (zip_stat_index(archive, static_cast<zip_uint64_t>(existing), 0, &st) == 0 &&
-                                (st.valid & ZIP_STAT_MTIME) && dosRounded(c.info.st_mtime) <= st.mtime))
+                                (st.valid & ZIP_STAT_MTIME) && ZipRules::dosRounded(c.info.st_mtime) <= st.mtime))
                 continue;
         }
         size_t job = SIZE_MAX;
@@ -505,12 +476,74 @@ int ZipArchiver::writeArchive(zip_t* archive, const std::string& zipFile, bool e
         }
         actions.push_back({&c, existing, job});
     }
+    return actions;
+}
 
+void ZipArchiver::addDirectory(zip_t* archive, const Action& action)
+{
+    const Candidate& c = *action.candidate;
+    const zip_int64_t index = zip_dir_add(archive, c.entryName.c_str(), ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return;
+    const auto idx = static_cast<zip_uint64_t>(index);
+    zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, ((c.info.st_mode & 0xffffu) << 16) | 0x10u);
+    zip_file_set_mtime(archive, idx, c.info.st_mtime, 0);
+    info((action.existing >= 0 ? "updating: " : "  adding: ") + c.entryName + " (stored 0%)");
+    m_totals.changed = true;
+}
+
+void ZipArchiver::addFile(zip_t* archive, const Action& action, const DeflateWorkers::Job& job,
+                          const std::string& password, std::vector<std::unique_ptr<EntrySource>>& sources)
+{
+    const Candidate& c = *action.candidate;
+    if (job.failed) {
+        warn("zip warning: could not open for reading: " + c.diskPath + " (" + job.error + ")");
+        m_readErrors = true;
+        return;
+    }
+    auto source = std::make_unique<EntrySource>();
+    source->job = &job;
+    source->mtime = c.info.st_mtime;
+    zip_source_t* zs = zip_source_function(archive, &EntrySource::callback, source.get());
+    if (!zs)
+        return;
+    const zip_int64_t index = zip_file_add(archive, c.entryName.c_str(), zs, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(zs);
+        warn(std::string("zip warning: ") + zip_strerror(archive) + ": " + c.entryName);
+        return;
+    }
+    sources.push_back(std::move(source));
+    const auto idx = static_cast<zip_uint64_t>(index);
+    zip_set_file_compression(archive, idx, job.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                             static_cast<zip_uint32_t>(job.deflated ? m_level : 0));
+    zip_file_set_mtime(archive, idx, c.info.st_mtime, 0);
+    zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, (c.info.st_mode & 0xffffu) << 16);
+    if (!password.empty())
+        zip_file_set_encryption(archive, idx, m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256,
+                                password.c_str());
+    const uint64_t stored = job.deflated ? job.compressedSize : job.size;
+    m_totals.in += job.size;
+    m_totals.out += stored;
+    info((action.existing >= 0 ? "updating: " : "  adding: ") + c.entryName +
+         (job.deflated ? " (deflated " + std::to_string(ZipRules::percentSaved(job.size, stored)) + "%)"
+                       : " (stored 0%)"));
+    m_totals.changed = true;
+}
+
+int ZipArchiver::writeArchive(ZipHandle& opened, const std::string& zipFile, bool existed)
+{
+    std::vector<DeflateWorkers::Job> jobs;
+    const std::vector<Action> actions = planActions(opened.get(), existed, jobs);
     std::string password;
+    struct Wipe
+    {
+        std::string& secret;
+        ~Wipe() { std::fill(secret.begin(), secret.end(), '\0'); }
+    } wipe{password};
     if (m_options.fEncrypt && !jobs.empty()) {
         if (askPassword(password) && password.empty()) {
             warn("zip error: password verification failed");
-            zip_discard(archive);
             return infozip::ZE_PARMS;
         }
         if (password.empty())
@@ -518,94 +551,47 @@ int ZipArchiver::writeArchive(zip_t* archive, const std::string& zipFile, bool e
     }
 
     std::string spillFolder = fs::path(zipFile).parent_path().string();
-    if (spillFolder.empty() || !fs::is_directory(spillFolder))
+    std::error_code ec;
+    if (spillFolder.empty() || !fs::is_directory(spillFolder, ec))
         spillFolder = ".";
-    DeflateWorkers workers(jobs, spillFolder);
     std::vector<std::unique_ptr<EntrySource>> sources;
-    uint64_t totalIn = 0;
-    uint64_t totalOut = 0;
-    bool changed = false;
-
+    DeflateWorkers workers(jobs, spillFolder);
+    // Declared last, so a discarded archive lets go of its sources before they and the
+    // workers' spill files go away.
+    ZipHandle archive = std::move(opened);
     for (const Action& a : actions) {
-        const Candidate& c = *a.candidate;
-        if (stopRequested(c.entryName)) {
-            workers.stop();
-            zip_discard(archive);
+        if (stopRequested(a.candidate->entryName))
             return infozip::ZE_ABORT;
-        }
-        zip_int64_t index = -1;
-        const char* verb = a.existing >= 0 ? "updating: " : "  adding: ";
-        if (c.directory) {
-            index = zip_dir_add(archive, c.entryName.c_str(), ZIP_FL_ENC_GUESS);
-            if (index < 0)
-                continue;
-            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                             ((c.info.st_mode & 0xffffu) << 16) | 0x10u);
-            zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), c.info.st_mtime, 0);
-            info(verb + c.entryName + " (stored 0%)");
-            changed = true;
-            continue;
-        }
-        const DeflateWorkers::Job& job = workers.wait(a.job);
-        if (job.failed) {
-            warn("zip warning: could not open for reading: " + c.diskPath + " (" + job.error + ")");
-            m_readErrors = true;
-            continue;
-        }
-        auto source = std::make_unique<EntrySource>();
-        source->workers = &workers;
-        source->job = &job;
-        source->mtime = c.info.st_mtime;
-        zip_error_init(&source->error);
-        zip_source_t* zs = zip_source_function(archive, &EntrySource::callback, source.get());
-        if (!zs)
-            continue;
-        index = zip_file_add(archive, c.entryName.c_str(), zs, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(zs);
-            warn(std::string("zip warning: ") + zip_strerror(archive) + ": " + c.entryName);
-            continue;
-        }
-        sources.push_back(std::move(source));
-        const auto idx = static_cast<zip_uint64_t>(index);
-        zip_set_file_compression(archive, idx, job.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 static_cast<zip_uint32_t>(job.deflated ? m_level : 0));
-        zip_file_set_mtime(archive, idx, c.info.st_mtime, 0);
-        zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, (c.info.st_mode & 0xffffu) << 16);
-        if (!password.empty())
-            zip_file_set_encryption(archive, idx,
-                                    m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256,
-                                    password.c_str());
-        const uint64_t stored = job.deflated ? job.compressedSize : job.size;
-        totalIn += job.size;
-        totalOut += stored;
-        info(verb + c.entryName +
-             (job.deflated ? " (deflated " + std::to_string(percentSaved(job.size, stored)) + "%)" : " (stored 0%)"));
-        changed = true;
+        if (a.candidate->directory)
+            addDirectory(archive.get(), a);
+        else
+            addFile(archive.get(), a, workers.wait(a.job), password, sources);
     }
-    std::fill(password.begin(), password.end(), '\0');
+    return finishArchive(archive, zipFile, existed);
+}
 
+int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, bool existed)
+{
     if (m_options.fComment && m_callbacks.comment) {
         std::vector<char> buffer(infozip::kCommentBufferSize, 0);
         if (m_callbacks.comment(buffer.data()) == 0) {
             buffer.back() = 0;
             const size_t length = std::strlen(buffer.data());
-            zip_set_archive_comment(archive, buffer.data(), static_cast<zip_uint16_t>(std::min<size_t>(length, 65535)));
-            changed = true;
+            zip_set_archive_comment(archive.get(), buffer.data(),
+                                    static_cast<zip_uint16_t>(std::min<size_t>(length, 65535)));
+            m_totals.changed = true;
         }
     }
     if (m_options.fVerbose)
-        warn("total bytes=" + std::to_string(totalIn) + ", compressed=" + std::to_string(totalOut) + " -> " +
-             std::to_string(percentSaved(totalIn, totalOut)) + "% savings");
+        warn("total bytes=" + std::to_string(m_totals.in) + ", compressed=" + std::to_string(m_totals.out) + " -> " +
+             std::to_string(ZipRules::percentSaved(m_totals.in, m_totals.out)) + "% savings");
 
-    if (!changed && !existed) {
-        zip_discard(archive);
+    if (!m_totals.changed && !existed) {
         warn("zip error: Nothing to do! (" + zipFile + ")");
         return infozip::ZE_NONE;
     }
-    if (zip_close(archive) != 0) {
-        warn(std::string("zip error: ") + zip_strerror(archive) + " (" + zipFile + ")");
-        zip_discard(archive);
+    if (!closeArchive(archive)) {
+        warn(std::string("zip error: ") + zip_strerror(archive.get()) + " (" + zipFile + ")");
         return infozip::ZE_WRITE;
     }
     return m_readErrors ? infozip::ZE_OPEN : infozip::ZE_OK;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "archive/DeflateWorkers.h"
 #include "archive/InfoZipApi.h"
+#include "archive/LibzipHandles.h"
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
-
-struct zip;
 
 // One ZpArchive run: expands the file specifications, compresses on worker threads and writes
 // the archive through libzip, which replaces the old archive only when the new one is complete.
@@ -24,7 +25,18 @@ private:
         std::string diskPath;
         std::string entryName;
         bool directory = false;
-        struct stat info{};
+        struct stat info
+        {
+        };
+    };
+
+    struct EntrySource;
+    // What a candidate becomes: added, or replacing the entry `existing`; `job` is its compression.
+    struct Action
+    {
+        const Candidate* candidate;
+        zip_int64_t existing;
+        size_t job;
     };
 
     void info(const std::string& text);
@@ -33,7 +45,6 @@ private:
 
     void expand(const std::string& fileSpec);
     void addCandidate(const std::string& diskPath, const struct stat& info, bool named);
-    void addDirectoryEntry(const std::string& diskPath, const struct stat& info);
     void walk(const std::string& folder, const std::string& pattern, bool filesMatchPattern);
     std::string entryNameFor(const std::string& diskPath, bool directory) const;
     bool isHidden(const std::string& diskPath) const;
@@ -42,14 +53,27 @@ private:
 
     bool askPassword(std::string& password);
     int deleteEntries(const std::string& zipFile, const std::vector<std::string>& patterns);
-    int writeArchive(zip* archive, const std::string& zipFile, bool existed);
+    int writeArchive(ZipHandle& opened, const std::string& zipFile, bool existed);
+    std::vector<Action> planActions(zip_t* archive, bool existed, std::vector<DeflateWorkers::Job>& jobs);
+    void addDirectory(zip_t* archive, const Action& action);
+    void addFile(zip_t* archive, const Action& action, const DeflateWorkers::Job& job, const std::string& password,
+                 std::vector<std::unique_ptr<EntrySource>>& sources);
+    int finishArchive(ZipHandle& archive, const std::string& zipFile, bool existed);
 
     infozip::ZPOPT m_options;
     infozip::ZIPUSERFUNCTIONS m_callbacks;
     std::vector<Candidate> m_candidates;
     std::unordered_set<std::string> m_seenNames;
-    struct stat m_archiveInfo{};
+    struct stat m_archiveInfo
+    {
+    };
     bool m_archiveExists = false;
     int m_level = 6;
     bool m_readErrors = false;
+    struct
+    {
+        uint64_t in = 0;  // bytes read from the files
+        uint64_t out = 0; // bytes they take in the archive
+        bool changed = false;
+    } m_totals;
 };

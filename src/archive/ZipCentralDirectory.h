@@ -6,7 +6,8 @@
 
 // Our own reading of an archive's central directory and local headers. libzip keeps some of what
 // extraction must judge to itself (the WinZip AES extra field, where each entry's data lies), and
-// an archive is only extracted when both readings agree.
+// an archive is only extracted when both readings agree. When libzip refuses an archive, the same
+// reader, made strict, says what is wrong with it.
 class ZipCentralDirectory
 {
 public:
@@ -36,9 +37,19 @@ public:
         unsigned unixMode() const;
     };
 
+    // Why an archive cannot be read: no end record at all (not a zip file), or what is wrong.
+    struct Refusal
+    {
+        bool notAZip = false;
+        std::string reason; // empty when nothing we check is wrong
+    };
+
     // Reads the directory of the open file `fd` of `fileSize` bytes; false with `error` set when
-    // the archive cannot be understood.
+    // the archive cannot be understood. As lenient as libzip is with archives it opened.
     bool read(int fd, uint64_t fileSize);
+    // Reads strictly, checking what libzip checks when it opens an archive, and gives the first
+    // fault found: for archives libzip refused, so the user hears more than "not a zip file".
+    Refusal explainRefusal(int fd, uint64_t fileSize);
     // Reads each entry's local header to find where its data starts; false when a header is missing.
     bool readLocalHeaders(int fd);
     // True when the data of two entries overlap or run into the directory: the mark of a zip bomb
@@ -50,11 +61,21 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
+    struct End;
+
+    bool parse(int fd, uint64_t fileSize, bool strict);
+    bool findEnd(int fd, uint64_t fileSize, bool strict, End& end);
+    bool readZip64End(int fd, bool strict, End& end);
+    bool placeDirectory(bool strict, const End& end);
+    // Reads one central header at `pos` of `dir`; the bytes it takes, or 0 with `m_error` set.
+    size_t parseEntry(const std::vector<unsigned char>& dir, size_t pos, size_t number, bool strict);
+    bool parseExtraFields(Entry& e, const unsigned char* extra, size_t length, const std::string& who, bool strict);
     bool fail(const std::string& message);
 
     std::vector<Entry> m_entries;
     std::string m_comment;
     std::string m_error;
+    bool m_noEndRecord = false;
     uint64_t m_directoryStart = 0;
     uint64_t m_prefix = 0; // bytes before the archive proper (self-extracting archives)
 };

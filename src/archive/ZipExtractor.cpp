@@ -1,9 +1,9 @@
 #include "archive/ZipExtractor.h"
 
+#include "archive/EntryInput.h"
 #include "archive/LineEndConverter.h"
-#include "archive/WinZipAesDecryptor.h"
+#include "archive/ZipRules.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,41 +23,33 @@ constexpr size_t kChunk = 256 * 1024;
 constexpr int kPasswordAttempts = 3;
 // Room left free on the disk whatever an archive declares.
 constexpr uint64_t kDiskReserve = 16u * 1024 * 1024;
+// Open folders kept for the next entries; archives list a folder's files together, mostly.
+constexpr size_t kOpenFolders = 64;
 
 std::string methodName(uint16_t method, uint16_t flags)
 {
     switch (method) {
-    case 0: return "Stored";
+    case 0:
+        return "Stored";
     case 8: {
         static const char* const kinds[] = {"Defl:N", "Defl:X", "Defl:F", "Defl:S"};
         return kinds[(flags >> 1) & 3];
     }
-    case 9: return "Def64";
-    case 12: return "BZip2";
-    case 14: return "LZMA";
-    case 93: return "Zstd";
-    case 95: return "XZ";
-    case 98: return "PPMd";
-    default: return "Unk:" + std::to_string(method);
+    case 9:
+        return "Def64";
+    case 12:
+        return "BZip2";
+    case 14:
+        return "LZMA";
+    case 93:
+        return "Zstd";
+    case 95:
+        return "XZ";
+    case 98:
+        return "PPMd";
+    default:
+        return "Unk:" + std::to_string(method);
     }
-}
-
-int percentSaved(uint64_t size, uint64_t compressed)
-{
-    if (size == 0)
-        return 0;
-    const double saved = (static_cast<double>(size) - static_cast<double>(compressed)) * 100.0 / static_cast<double>(size);
-    // A damaged directory can claim any sizes; Info-ZIP's listing shows at most -999%.
-    return static_cast<int>(std::clamp(saved + (saved < 0 ? -0.5 : 0.5), -999.0, 100.0));
-}
-
-time_t dosRounded(time_t t)
-{
-    struct tm local{};
-    localtime_r(&t, &local);
-    local.tm_sec &= ~1;
-    local.tm_isdst = -1;
-    return mktime(&local);
 }
 
 std::string parentOf(const std::string& relative)
@@ -73,107 +64,58 @@ std::string leafOf(const std::string& relative)
     return slash == std::string::npos ? relative : relative.substr(slash + 1);
 }
 
-// Compressed (but decrypted) bytes of one entry.
-class Input
+class NullSink : public ZipExtractor::Sink
 {
 public:
-    virtual ~Input() = default;
-    // Bytes read, 0 at the end, -1 on failure with `message` set.
-    virtual zip_int64_t read(void* buffer, size_t length) = 0;
-    std::string message;
+    bool write(const char*, size_t) override { return true; }
 };
 
-class LibzipInput : public Input
+// The data itself goes to the print callback, in pieces it takes.
+class PrintSink : public ZipExtractor::Sink
 {
 public:
-    explicit LibzipInput(zip_file_t* file) : m_file(file) {}
-    ~LibzipInput() override { zip_fclose(m_file); }
-    zip_int64_t read(void* buffer, size_t length) override
+    explicit PrintSink(infozip::UnzipPrintCallback print) : m_print(print) {}
+    bool write(const char* data, size_t length) override
     {
-        const zip_int64_t n = zip_fread(m_file, buffer, length);
-        if (n < 0) {
-            // libzip checks stored entries itself; say it the way the rest of the run does.
-            switch (zip_error_code_zip(zip_file_get_error(m_file))) {
-            case ZIP_ER_CRC: message = "bad CRC"; break;
-            case ZIP_ER_INCONS: message = "data shorter than its declared size"; break;
-            default: message = zip_file_strerror(m_file); break;
-            }
-        }
-        return n;
-    }
-
-private:
-    zip_file_t* m_file;
-};
-
-// AE-2 entries: libzip gives the raw encrypted bytes, we decrypt and check the authentication code.
-class Ae2Input : public Input
-{
-public:
-    Ae2Input(zip_file_t* raw, uint64_t total) : m_file(raw), m_total(total) {}
-    ~Ae2Input() override { zip_fclose(m_file); }
-
-    // False when the password is wrong (or the entry too short to be AES).
-    bool begin(const std::string& password, int strength)
-    {
-        const size_t saltLength = WinZipAesDecryptor::saltLength(strength);
-        const size_t overhead = saltLength + WinZipAesDecryptor::kPasswordVerifierLength + WinZipAesDecryptor::kMacLength;
-        if (saltLength == 0 || m_total < overhead) {
-            message = "bad AES header";
-            return false;
-        }
-        unsigned char header[16 + WinZipAesDecryptor::kPasswordVerifierLength];
-        const size_t headerLength = saltLength + WinZipAesDecryptor::kPasswordVerifierLength;
-        if (!readRaw(header, headerLength))
-            return false;
-        m_left = m_total - overhead;
-        return m_decryptor.begin(password, strength, header, header + saltLength);
-    }
-
-    zip_int64_t read(void* buffer, size_t length) override
-    {
-        if (m_left == 0) {
-            if (!m_verified) {
-                unsigned char mac[WinZipAesDecryptor::kMacLength];
-                if (!readRaw(mac, sizeof mac))
-                    return -1;
-                if (!m_decryptor.verify(mac)) {
-                    message = "authentication code mismatch (bad data or wrong password)";
-                    return -1;
-                }
-                m_verified = true;
-            }
-            return 0;
-        }
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(length, m_left));
-        if (!readRaw(buffer, n))
-            return -1;
-        m_decryptor.decrypt(static_cast<unsigned char*>(buffer), n);
-        m_left -= n;
-        return static_cast<zip_int64_t>(n);
-    }
-
-private:
-    bool readRaw(void* buffer, size_t length)
-    {
-        auto* out = static_cast<char*>(buffer);
-        while (length > 0) {
-            const zip_int64_t n = zip_fread(m_file, out, length);
-            if (n <= 0) {
-                message = n < 0 ? zip_file_strerror(m_file) : "unexpected end of data";
-                return false;
-            }
-            out += n;
-            length -= static_cast<size_t>(n);
+        for (size_t done = 0; m_print && done < length; done += 1000) {
+            const std::string piece(data + done, std::min<size_t>(1000, length - done));
+            m_print(piece.c_str(), static_cast<unsigned long>(piece.size()));
         }
         return true;
     }
 
-    zip_file_t* m_file;
-    uint64_t m_total;
-    uint64_t m_left = 0;
-    bool m_verified = false;
-    WinZipAesDecryptor m_decryptor;
+private:
+    infozip::UnzipPrintCallback m_print;
+};
+
+// What an entry's data must come to: no more than it declares, and its CRC.
+class Delivery
+{
+public:
+    Delivery(uint64_t declared, ZipExtractor::Sink& sink) : m_declared(declared), m_sink(sink) {}
+
+    bool take(const char* data, size_t length, std::string& failure)
+    {
+        if (length > m_declared - m_produced) {
+            failure = "data larger than its declared size";
+            return false;
+        }
+        m_produced += length;
+        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(data), length);
+        if (!m_sink.write(data, length)) {
+            failure = "write error (" + m_sink.message + ")";
+            return false;
+        }
+        return true;
+    }
+    bool complete() const { return m_produced == m_declared; }
+    uint32_t crc() const { return static_cast<uint32_t>(m_crc); }
+
+private:
+    uint64_t m_declared;
+    ZipExtractor::Sink& m_sink;
+    uint64_t m_produced = 0;
+    uLong m_crc = crc32(0L, Z_NULL, 0);
 };
 
 } // namespace
@@ -189,6 +131,32 @@ struct ZipExtractor::Entry
     bool ae2 = false;
     uint16_t encryptionMethod = 0; // as libzip reads it
     uint16_t method = 0;
+
+    // Stored and deflated data we decode ourselves; the rest goes through libzip.
+    bool ownDecoding() const { return method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE; }
+};
+
+// One raw-deflate state for the run, reset for each entry.
+class ZipExtractor::Inflater
+{
+public:
+    ~Inflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    z_stream* begin()
+    {
+        if (!m_ready)
+            m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+        else
+            inflateReset(&m_stream);
+        return m_ready ? &m_stream : nullptr;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
 };
 
 class ZipExtractor::FileSink : public Sink
@@ -204,34 +172,26 @@ public:
                 m_converter = LineEndConverter(LineEndConverter::Mode::ToLF);
         }
         if (m_converter.mode() == LineEndConverter::Mode::None)
-            return writeAll(data, length);
+            return put(data, length);
         m_buffer.clear();
         m_converter.convert(data, length, m_buffer);
-        return writeAll(m_buffer.data(), m_buffer.size());
+        return put(m_buffer.data(), m_buffer.size());
     }
 
     bool finish() override
     {
         m_buffer.clear();
         m_converter.finish(m_buffer);
-        return writeAll(m_buffer.data(), m_buffer.size());
+        return put(m_buffer.data(), m_buffer.size());
     }
 
 private:
-    bool writeAll(const char* data, size_t length)
+    bool put(const char* data, size_t length)
     {
-        while (length > 0) {
-            const ssize_t n = ::write(m_fd, data, length);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                message = std::strerror(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            data += n;
-            length -= static_cast<size_t>(n);
-        }
-        return true;
+        if (writeAll(m_fd, data, length))
+            return true;
+        message = std::strerror(errno);
+        return false;
     }
 
     int m_fd;
@@ -241,16 +201,6 @@ private:
     std::string m_buffer;
 };
 
-namespace {
-
-class NullSink : public ZipExtractor::Sink
-{
-public:
-    bool write(const char*, size_t) override { return true; }
-};
-
-} // namespace
-
 ZipExtractor::ZipExtractor(const infozip::DCL& options, const infozip::USERFUNCTIONS& callbacks)
     : m_options(options), m_callbacks(callbacks)
 {
@@ -259,12 +209,6 @@ ZipExtractor::ZipExtractor(const infozip::DCL& options, const infozip::USERFUNCT
 ZipExtractor::~ZipExtractor()
 {
     std::fill(m_password.begin(), m_password.end(), '\0');
-    if (m_archive)
-        zip_discard(m_archive);
-    for (int fd : {m_fd, m_targetFd, m_cachedFolderFd}) {
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 void ZipExtractor::say(const std::string& text)
@@ -292,6 +236,11 @@ void ZipExtractor::error(const std::string& text)
 {
     ++m_errors;
     say(text);
+}
+
+std::string ZipExtractor::shownPath(const std::string& relative) const
+{
+    return (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
 }
 
 std::string ZipExtractor::safeRelativePath(const std::string& entryName, bool useFolders, bool spaceToUnderscore,
@@ -371,18 +320,18 @@ void ZipExtractor::list(const Entry& e)
     const std::string method = methodName(e.method, c.flags);
     if (m_options.nZIflag) {
         char line[160];
-        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ", e.name.back() == '/' ? 'd' : '-',
-                      c.unixMode() & 0777, static_cast<unsigned long long>(c.size), method.c_str(),
-                      (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u, c.dosTime >> 11,
-                      (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
+        std::snprintf(line, sizeof line, "%c%03o %10llu %-6s %04u-%02u-%02u %02u:%02u %08x%s ",
+                      e.name.back() == '/' ? 'd' : '-', c.unixMode() & 0777, static_cast<unsigned long long>(c.size),
+                      method.c_str(), (c.dosDate >> 9) + 1980u, (c.dosDate >> 5) & 15u, c.dosDate & 31u,
+                      c.dosTime >> 11, (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
         say(line + e.name);
     }
     if (m_callbacks.SendApplicationMessage) {
-        m_callbacks.SendApplicationMessage(static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
-                                           percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u,
-                                           c.dosDate & 31u, (c.dosDate >> 9) + 1980u, c.dosTime >> 11,
-                                           (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(), c.crc,
-                                           e.encrypted ? 'E' : ' ');
+        m_callbacks.SendApplicationMessage(
+            static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
+            ZipRules::percentSaved(c.size, c.compressedSize), (c.dosDate >> 5) & 15u, c.dosDate & 31u,
+            (c.dosDate >> 9) + 1980u, c.dosTime >> 11, (c.dosTime >> 5) & 63u, ' ', e.name.c_str(), method.c_str(),
+            c.crc, e.encrypted ? 'E' : ' ');
     }
 }
 
@@ -391,7 +340,8 @@ bool ZipExtractor::askPassword(const std::string& name, bool again)
     if (!m_callbacks.password)
         return false;
     std::vector<char> buffer(infozip::kPasswordBufferSize, 0);
-    const std::string prompt = again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
+    const std::string prompt =
+        again ? "password incorrect--reenter: " : "[" + m_options.lpszZipFN + "] " + name + " password: ";
     if (m_callbacks.password(buffer.data(), static_cast<int>(buffer.size()), prompt.c_str(), name.c_str()) != 0)
         return false;
     buffer.back() = 0;
@@ -402,144 +352,141 @@ bool ZipExtractor::askPassword(const std::string& name, bool again)
     return m_havePassword;
 }
 
-ZipExtractor::Outcome ZipExtractor::copyData(Entry& e, Sink& sink)
+bool ZipExtractor::readable(const Entry& e)
 {
-    const ZipCentralDirectory::Entry& c = *e.central;
-    const bool ownDecoding = e.method == ZIP_CM_STORE || e.method == ZIP_CM_DEFLATE;
-    if (!ownDecoding && e.aes) {
+    if (!e.ownDecoding() && e.aes) {
         error("   skipping: " + e.name + "  AES entry with unsupported compression method " + std::to_string(e.method));
-        return Outcome::Failed;
+        return false;
     }
-    if (!ownDecoding && !zip_compression_method_supported(static_cast<zip_int32_t>(e.method), 0)) {
+    if (!e.ownDecoding() && !zip_compression_method_supported(static_cast<zip_int32_t>(e.method), 0)) {
         error("   skipping: " + e.name + "  unsupported compression method " + std::to_string(e.method));
-        return Outcome::Failed;
+        return false;
     }
-
     if (e.encrypted && !e.aes && e.encryptionMethod != ZIP_EM_TRAD_PKWARE) {
         // Strong encryption and the like: libzip cannot read them (and leaks trying).
         error("   skipping: " + e.name + "  unsupported encryption method");
+        return false;
+    }
+    return true;
+}
+
+ZipExtractor::Outcome ZipExtractor::openInput(Entry& e, std::unique_ptr<EntryInput>& input)
+{
+    if (e.encrypted)
+        return openEncryptedInput(e, input);
+    if (e.ownDecoding()) {
+        input = std::make_unique<RawEntryInput>(m_fd.get(), e.central->dataOffset, e.central->compressedSize);
+        return Outcome::Done;
+    }
+    ZipFileHandle file(zip_fopen_index(m_archive.get(), e.index, 0));
+    if (!file) {
+        error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive.get()));
         return Outcome::Failed;
     }
+    input = std::make_unique<LibzipEntryInput>(std::move(file));
+    return Outcome::Done;
+}
 
-    std::unique_ptr<Input> input;
-    const zip_flags_t flags = ownDecoding ? ZIP_FL_COMPRESSED : 0;
-    if (!e.encrypted) {
-        zip_file_t* f = zip_fopen_index(m_archive, e.index, flags);
-        if (!f) {
-            error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive));
-            return Outcome::Failed;
+ZipExtractor::Outcome ZipExtractor::openEncryptedInput(Entry& e, std::unique_ptr<EntryInput>& input)
+{
+    const ZipCentralDirectory::Entry& c = *e.central;
+    for (int attempt = 0; !input; ++attempt) {
+        if (attempt >= kPasswordAttempts || (!m_havePassword && !askPassword(e.name, attempt > 0))) {
+            ++m_badPasswords;
+            warn("   skipping: " + e.name + "  " + (attempt > 0 ? "incorrect password" : "no password given"));
+            return Outcome::Skipped;
         }
-        input = std::make_unique<LibzipInput>(f);
-    } else {
-        for (int attempt = 0; !input; ++attempt) {
-            if (attempt >= kPasswordAttempts || (!m_havePassword && !askPassword(e.name, attempt > 0))) {
-                ++m_badPasswords;
-                warn("   skipping: " + e.name + "  " + (attempt > 0 ? "incorrect password" : "no password given"));
-                return Outcome::Skipped;
+        if (e.aes) {
+            auto aes = std::make_unique<AesEntryInput>(
+                std::make_unique<RawEntryInput>(m_fd.get(), c.dataOffset, c.compressedSize), c.compressedSize);
+            if (aes->begin(m_password, c.aesStrength)) {
+                input = std::move(aes);
+            } else if (!aes->message.empty()) {
+                error("error:  " + e.name + ": " + aes->message);
+                return Outcome::Failed;
             }
-            if (e.aes) {
-                zip_file_t* raw = zip_fopen_index(m_archive, e.index, ZIP_FL_ENCRYPTED);
-                if (!raw) {
-                    error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive));
-                    return Outcome::Failed;
-                }
-                auto aes = std::make_unique<Ae2Input>(raw, c.compressedSize);
-                if (aes->begin(m_password, c.aesStrength))
-                    input = std::move(aes);
-                else if (!aes->message.empty()) {
-                    error("error:  " + e.name + ": " + aes->message);
-                    return Outcome::Failed;
-                }
-            } else {
-                zip_file_t* f = zip_fopen_index_encrypted(m_archive, e.index, flags, m_password.c_str());
-                if (f) {
-                    input = std::make_unique<LibzipInput>(f);
-                } else if (zip_error_code_zip(zip_get_error(m_archive)) != ZIP_ER_WRONGPASSWD) {
-                    error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive));
-                    return Outcome::Failed;
-                }
+        } else {
+            const zip_flags_t flags = e.ownDecoding() ? ZIP_FL_COMPRESSED : 0;
+            ZipFileHandle file(zip_fopen_index_encrypted(m_archive.get(), e.index, flags, m_password.c_str()));
+            if (file) {
+                input = std::make_unique<LibzipEntryInput>(std::move(file));
+            } else if (zip_error_code_zip(zip_get_error(m_archive.get())) != ZIP_ER_WRONGPASSWD) {
+                error("error:  cannot read " + e.name + ": " + zip_strerror(m_archive.get()));
+                return Outcome::Failed;
             }
-            if (!input)
-                m_havePassword = false;
         }
+        if (!input)
+            m_havePassword = false;
     }
+    return Outcome::Done;
+}
 
-    const bool inflating = ownDecoding && e.method == ZIP_CM_DEFLATE;
-    z_stream z{};
-    if (inflating && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-        error("error:  out of memory");
-        return Outcome::Failed;
+std::string ZipExtractor::decode(const Entry& e, EntryInput& input, Sink& sink)
+{
+    if (!m_in) {
+        m_in.reset(new char[kChunk]);
+        m_out.reset(new char[kChunk]);
+        m_inflater = std::make_unique<Inflater>();
     }
-    std::vector<char> in(kChunk);
-    std::vector<char> out(inflating ? kChunk : 0);
-    const uint64_t declared = c.size;
-    uint64_t produced = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    bool streamEnded = !inflating;
+    const bool inflating = e.ownDecoding() && e.method == ZIP_CM_DEFLATE;
+    z_stream* z = inflating ? m_inflater->begin() : nullptr;
+    if (inflating && !z)
+        return "out of memory";
+    Delivery delivery(e.central->size, sink);
     std::string failure;
-
-    auto deliver = [&](const char* data, size_t length) {
-        if (length > declared - produced) {
-            failure = "data larger than its declared size";
-            return false;
-        }
-        produced += length;
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), length);
-        if (!sink.write(data, length)) {
-            failure = "write error (" + sink.message + ")";
-            return false;
-        }
-        return true;
-    };
-
+    bool streamEnded = !inflating;
     for (;;) {
-        const zip_int64_t n = input->read(in.data(), in.size());
-        if (n < 0) {
-            failure = input->message;
-            break;
-        }
+        const int64_t n = input.read(m_in.get(), kChunk);
+        if (n < 0)
+            return input.message;
         if (n == 0)
             break;
         if (!inflating) {
-            if (!deliver(in.data(), static_cast<size_t>(n)))
-                break;
+            if (!delivery.take(m_in.get(), static_cast<size_t>(n), failure))
+                return failure;
             continue;
         }
         if (streamEnded)
             continue; // bytes after the end of the deflate stream are ignored, as Info-ZIP does
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = static_cast<uInt>(n);
-        while (z.avail_in > 0 && !streamEnded) {
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = static_cast<uInt>(out.size());
-            const int rc = inflate(&z, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                failure = "invalid compressed data";
-                break;
-            }
-            if (!deliver(out.data(), out.size() - z.avail_out))
-                break;
+        z->next_in = reinterpret_cast<Bytef*>(m_in.get());
+        z->avail_in = static_cast<uInt>(n);
+        while (z->avail_in > 0 && !streamEnded) {
+            z->next_out = reinterpret_cast<Bytef*>(m_out.get());
+            z->avail_out = static_cast<uInt>(kChunk);
+            const int rc = inflate(z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                return "invalid compressed data";
+            if (!delivery.take(m_out.get(), kChunk - z->avail_out, failure))
+                return failure;
             streamEnded = rc == Z_STREAM_END;
-            if (rc == Z_BUF_ERROR && z.avail_out != 0)
+            if (rc == Z_BUF_ERROR && z->avail_out != 0)
                 break;
         }
-        if (!failure.empty())
-            break;
     }
-    if (inflating)
-        inflateEnd(&z);
-    if (failure.empty() && !streamEnded)
-        failure = "unexpected end of compressed data";
-    if (failure.empty() && produced != declared)
-        failure = "data shorter than its declared size";
+    if (!streamEnded)
+        return "unexpected end of compressed data";
+    if (!delivery.complete())
+        return "data shorter than its declared size";
     // AE-2 entries store no CRC; their authentication code was checked at the end of the data.
-    if (failure.empty() && !e.ae2 && static_cast<uint32_t>(crc) != c.crc) {
+    if (!e.ae2 && delivery.crc() != e.central->crc) {
         char text[80];
-        std::snprintf(text, sizeof text, "bad CRC %08lx  (should be %08x)", static_cast<unsigned long>(crc), c.crc);
-        failure = text;
+        std::snprintf(text, sizeof text, "bad CRC %08x  (should be %08x)", delivery.crc(), e.central->crc);
+        return text;
     }
-    if (failure.empty() && !sink.finish())
-        failure = "write error (" + sink.message + ")";
+    if (!sink.finish())
+        return "write error (" + sink.message + ")";
+    return {};
+}
+
+ZipExtractor::Outcome ZipExtractor::copyData(Entry& e, Sink& sink)
+{
+    if (!readable(e))
+        return Outcome::Failed;
+    std::unique_ptr<EntryInput> input;
+    const Outcome opened = openInput(e, input);
+    if (opened != Outcome::Done)
+        return opened;
+    const std::string failure = decode(e, *input, sink);
     if (!failure.empty()) {
         error("error:  " + e.name + ": " + failure);
         return Outcome::Failed;
@@ -555,60 +502,63 @@ bool ZipExtractor::openTargetFolder()
         if (pos == folder.size() || folder[pos] == '/')
             ::mkdir(folder.substr(0, pos).c_str(), 0777);
     }
-    m_targetFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return m_targetFd >= 0;
+    m_targetFd.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return m_targetFd.valid();
 }
 
 int ZipExtractor::folderFor(const std::string& relativeFolder, std::string* reason)
 {
     if (relativeFolder.empty())
-        return m_targetFd;
-    if (m_cachedFolderFd >= 0 && relativeFolder == m_cachedFolder)
-        return m_cachedFolderFd;
+        return m_targetFd.get();
+    const auto known = m_folders.find(relativeFolder);
+    if (known != m_folders.end())
+        return known->second.get();
     // Each level is opened without following symbolic links, so a link planted in the target
-    // folder cannot lead the files elsewhere.
-    int fd = ::dup(m_targetFd);
-    size_t start = 0;
-    while (fd >= 0 && start < relativeFolder.size()) {
-        size_t end = relativeFolder.find('/', start);
-        if (end == std::string::npos)
-            end = relativeFolder.size();
-        const std::string part = relativeFolder.substr(start, end - start);
-        ::mkdirat(fd, part.c_str(), 0777);
-        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && reason)
-            *reason = errno == ELOOP ? "a symbolic link is in the way" : std::strerror(errno);
-        ::close(fd);
-        fd = next;
-        start = end + 1;
-    }
-    if (fd < 0)
+    // folder cannot lead the files elsewhere. The nearest folder already open is the start.
+    const size_t slash = relativeFolder.rfind('/');
+    const int parent =
+        slash == std::string::npos ? m_targetFd.get() : folderFor(relativeFolder.substr(0, slash), reason);
+    if (parent < 0)
         return -1;
-    if (m_cachedFolderFd >= 0)
-        ::close(m_cachedFolderFd);
-    m_cachedFolderFd = fd;
-    m_cachedFolder = relativeFolder;
-    return fd;
+    const std::string part = slash == std::string::npos ? relativeFolder : relativeFolder.substr(slash + 1);
+    ::mkdirat(parent, part.c_str(), 0777);
+    UniqueFd fd(::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+        if (reason)
+            *reason = errno == ELOOP ? "a symbolic link is in the way" : std::strerror(errno);
+        return -1;
+    }
+    if (m_folders.size() >= kOpenFolders)
+        m_folders.clear(); // no parent of this one is needed any more: it is open
+    return m_folders.emplace(relativeFolder, std::move(fd)).first->second.get();
 }
 
 bool ZipExtractor::decide(const Entry& e, const std::string& relative, int folderFd, const std::string& leaf)
 {
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     if (::fstatat(folderFd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
         return !m_options.nfflag; // freshening only replaces files that are there
-    if ((m_options.ExtractOnlyNewer || m_options.nfflag) && e.mtime <= dosRounded(existing.st_mtime))
+    if ((m_options.ExtractOnlyNewer || m_options.nfflag) && e.mtime <= ZipRules::dosRounded(existing.st_mtime))
         return false;
     if (m_replaceAll)
         return true;
     if (m_replaceNone)
         return false;
     if (m_options.PromptToOverwrite && m_callbacks.replace) {
-        const std::string shown = (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
+        const std::string shown = shownPath(relative);
         switch (m_callbacks.replace(shown.c_str())) {
-        case infozip::kReplaceYes: return true;
-        case infozip::kReplaceAll: m_replaceAll = true; return true;
-        case infozip::kReplaceNone: m_replaceNone = true; return false;
-        default: return false;
+        case infozip::kReplaceYes:
+            return true;
+        case infozip::kReplaceAll:
+            m_replaceAll = true;
+            return true;
+        case infozip::kReplaceNone:
+            m_replaceNone = true;
+            return false;
+        default:
+            return false;
         }
     }
     return m_options.noflag != 0;
@@ -628,43 +578,39 @@ ZipExtractor::Outcome ZipExtractor::extractFile(Entry& e, const std::string& rel
 
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+    UniqueFd fd;
+    for (int attempt = 0; !fd && attempt < 16; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
         temporary = "." + leaf.substr(0, 200) + suffix + ".part";
-        fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        fd.reset(::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd && errno != EEXIST)
             break;
     }
-    const std::string shown = (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") + relative;
-    if (fd < 0) {
+    const std::string shown = shownPath(relative);
+    if (!fd) {
         error("error:  cannot create " + shown + " (" + std::strerror(errno) + ")");
         return Outcome::Failed;
     }
     info((e.method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + shown);
-    FileSink sink(fd, m_options.naflag != 0);
+    FileSink sink(fd.get(), m_options.naflag != 0);
     const Outcome outcome = copyData(e, sink);
     if (outcome != Outcome::Done) {
-        ::close(fd);
+        fd.reset();
         ::unlinkat(folderFd, temporary.c_str(), 0);
         return outcome;
     }
     unsigned mode = e.central->unixMode() & 0777;
     if (mode == 0)
         mode = 0666;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, (mode | 0600) & ~mask);
+    ::fchmod(fd.get(), (mode | 0600) & ~m_umask);
     const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-    ::futimens(fd, times);
-    const bool closed = ::close(fd) == 0;
-    if (!closed || ::renameat(folderFd, temporary.c_str(), folderFd, leaf.c_str()) != 0) {
+    ::futimens(fd.get(), times);
+    if (!fd.close() || ::renameat(folderFd, temporary.c_str(), folderFd, leaf.c_str()) != 0) {
         error("error:  cannot create " + shown + " (" + std::strerror(errno) + ")");
         ::unlinkat(folderFd, temporary.c_str(), 0);
         return Outcome::Failed;
     }
-    ++m_written;
     return Outcome::Done;
 }
 
@@ -680,8 +626,9 @@ ZipExtractor::Outcome ZipExtractor::process(Entry& e)
         return Outcome::Skipped;
     }
     std::string reason;
-    const std::string relative = safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
-                                                  m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
+    const std::string relative =
+        safeRelativePath(e.central->rawName.find('\0') != std::string::npos ? e.central->rawName : e.name,
+                         m_options.ndflag != 0, m_options.SpaceToUnderscore != 0, &reason);
     if (writing && relative.empty()) {
         if (!(directory && reason == "empty name"))
             warn("warning:  skipped " + e.name + "  (unsafe name: " + reason + ")");
@@ -690,13 +637,11 @@ ZipExtractor::Outcome ZipExtractor::process(Entry& e)
     if (directory) {
         if (!writing || !m_options.ndflag)
             return Outcome::Done;
-        const int fd = folderFor(relative, &reason);
-        if (fd < 0) {
+        if (folderFor(relative, &reason) < 0) {
             warn("warning:  skipped " + e.name + "  (" + reason + ")");
             return Outcome::Skipped;
         }
-        info("   creating: " + (m_options.lpszExtractDir.empty() ? std::string() : m_options.lpszExtractDir + "/") +
-             relative + "/");
+        info("   creating: " + shownPath(relative) + "/");
         return Outcome::Done;
     }
     if (m_options.ntflag) {
@@ -707,74 +652,94 @@ ZipExtractor::Outcome ZipExtractor::process(Entry& e)
         return outcome;
     }
     if (m_options.ncflag) {
-        // The data itself goes to the print callback, in pieces it takes.
-        class PrintSink : public Sink
-        {
-        public:
-            explicit PrintSink(infozip::UnzipPrintCallback print) : m_print(print) {}
-            bool write(const char* data, size_t length) override
-            {
-                for (size_t done = 0; m_print && done < length; done += 1000) {
-                    const std::string piece(data + done, std::min<size_t>(1000, length - done));
-                    m_print(piece.c_str(), static_cast<unsigned long>(piece.size()));
-                }
-                return true;
-            }
-
-        private:
-            infozip::UnzipPrintCallback m_print;
-        } sink(m_callbacks.print);
+        PrintSink sink(m_callbacks.print);
         return copyData(e, sink);
     }
     return extractFile(e, relative);
 }
 
-int ZipExtractor::run(const std::vector<std::string>& includes, const std::vector<std::string>& excludes)
+int ZipExtractor::refused(int libzipError, uint64_t fileSize)
 {
     const std::string& path = m_options.lpszZipFN;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
-    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error("error:  cannot find or open " + path);
+    zip_error_t e;
+    zip_error_init_with_code(&e, libzipError);
+    const std::string libzipText = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    switch (libzipError) {
+    case ZIP_ER_MEMORY:
+        error("error:  out of memory reading " + path);
+        return infozip::PK_MEM;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        error("error:  cannot read " + path + " (" + libzipText + ")");
         return infozip::PK_NOZIP;
+    default:
+        break;
     }
-    int zipError = 0;
-    m_archive = zip_open(path.c_str(), ZIP_RDONLY, &zipError);
-    if (!m_archive) {
+    // libzip only says "inconsistent" or "not a zip archive": our own strict reading says what.
+    const ZipCentralDirectory::Refusal refusal = m_directory.explainRefusal(m_fd.get(), fileSize);
+    if (refusal.notAZip) {
         error("End-of-central-directory signature not found.  " + path + " is not a zip file, or it is damaged.");
         return infozip::PK_NOZIP;
     }
-    if (!m_directory.read(m_fd, static_cast<uint64_t>(info.st_size)) ||
-        static_cast<zip_int64_t>(m_directory.entries().size()) != zip_get_num_entries(m_archive, 0)) {
+    error("error:  " + path + ": " +
+          (refusal.reason.empty() ? "damaged archive (" + libzipText + ")" : refusal.reason));
+    return infozip::PK_BADERR;
+}
+
+int ZipExtractor::openArchive()
+{
+    const std::string& path = m_options.lpszZipFN;
+    m_fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (!m_fd || ::fstat(m_fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error("error:  cannot find or open " + path);
+        return infozip::PK_NOZIP;
+    }
+    const auto fileSize = static_cast<uint64_t>(info.st_size);
+    int zipError = 0;
+    m_archive.reset(zip_open(path.c_str(), ZIP_RDONLY, &zipError));
+    if (!m_archive)
+        return refused(zipError, fileSize);
+    if (!m_directory.read(m_fd.get(), fileSize) ||
+        static_cast<zip_int64_t>(m_directory.entries().size()) != zip_get_num_entries(m_archive.get(), 0)) {
         error("error:  " + path + ": damaged archive (" + m_directory.error() + ")");
         return infozip::PK_BADERR;
     }
-    if (!m_options.nvflag) {
-        if (!m_directory.readLocalHeaders(m_fd)) {
-            error("error:  " + path + ": damaged archive (" + m_directory.error() + ")");
-            return infozip::PK_BADERR;
-        }
-        if (m_directory.hasOverlappingEntries()) {
-            error("error:  " + path + ": entries overlap each other (a zip bomb); nothing extracted");
-            return infozip::PK_BADERR;
-        }
+    if (m_options.nvflag)
+        return infozip::PK_OK;
+    if (!m_directory.readLocalHeaders(m_fd.get())) {
+        error("error:  " + path + ": damaged archive (" + m_directory.error() + ")");
+        return infozip::PK_BADERR;
     }
+    if (m_directory.hasOverlappingEntries()) {
+        error("error:  " + path + ": entries overlap each other (a zip bomb); nothing extracted");
+        return infozip::PK_BADERR;
+    }
+    return infozip::PK_OK;
+}
 
+int ZipExtractor::selectEntries(const std::vector<std::string>& includes, const std::vector<std::string>& excludes,
+                                int& unmatched)
+{
     std::vector<bool> used(includes.size(), false);
     for (size_t i = 0; i < m_directory.entries().size(); ++i) {
         Entry e;
         e.index = i;
         e.central = &m_directory.entries()[i];
-        const char* name = zip_get_name(m_archive, i, ZIP_FL_ENC_GUESS);
+        const char* name = zip_get_name(m_archive.get(), i, ZIP_FL_ENC_GUESS);
         e.name = name ? name : std::string();
         zip_stat_t st;
-        if (zip_stat_index(m_archive, i, 0, &st) != 0) {
-            error("error:  " + path + ": damaged entry " + std::to_string(i + 1));
+        if (zip_stat_index(m_archive.get(), i, 0, &st) != 0) {
+            error("error:  " + m_options.lpszZipFN + ": damaged entry " + std::to_string(i + 1));
             return infozip::PK_BADERR;
         }
         // The two readings of the directory must agree on what is where.
         if (st.size != e.central->size || st.comp_size != e.central->compressedSize) {
-            error("error:  " + path + ": inconsistent sizes for " + e.name);
+            error("error:  " + m_options.lpszZipFN + ": inconsistent sizes for " + e.name);
             return infozip::PK_BADERR;
         }
         e.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
@@ -786,63 +751,81 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         if (!e.name.empty() && selected(e.name, includes, excludes, used))
             m_entries.push_back(std::move(e));
     }
-    if (m_options.nzflag && !m_directory.comment().empty())
-        say(m_directory.comment());
-
-    int unmatched = 0;
+    unmatched = 0;
     for (size_t i = 0; i < includes.size(); ++i) {
         if (!used[i]) {
             ++unmatched;
             warn("caution: filename not matched:  " + includes[i]);
         }
     }
+    return infozip::PK_OK;
+}
+
+int ZipExtractor::checkDiskSpace()
+{
+    // Held at the largest value rather than wrapping round: declared sizes are the archive's word.
+    uint64_t needed = 0;
+    for (const Entry& e : m_entries)
+        needed = ZipRules::saturatingAdd(needed, e.central->isDirectory() ? 0 : e.central->size);
+    struct statvfs fsInfo
+    {
+    };
+    if (::fstatvfs(m_targetFd.get(), &fsInfo) != 0)
+        return infozip::PK_OK;
+    const uint64_t available = static_cast<uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+    if (ZipRules::saturatingAdd(needed, kDiskReserve) <= available)
+        return infozip::PK_OK;
+    error("error:  not enough disk space to extract " + m_options.lpszZipFN + " (" +
+          (needed == UINT64_MAX ? std::string("more than 2^64") : std::to_string(needed)) + " bytes needed, " +
+          std::to_string(available) + " available)");
+    return infozip::PK_DISK;
+}
+
+int ZipExtractor::run(const std::vector<std::string>& includes, const std::vector<std::string>& excludes)
+{
+    int result = openArchive();
+    int unmatched = 0;
+    if (result == infozip::PK_OK)
+        result = selectEntries(includes, excludes, unmatched);
+    if (result != infozip::PK_OK)
+        return result;
+    if (m_options.nzflag && !m_directory.comment().empty())
+        say(m_directory.comment());
 
     if (m_options.nvflag) {
         for (const Entry& e : m_entries)
             list(e);
-        m_callbacks.CompFactor = percentSaved(m_callbacks.TotalSize, m_callbacks.TotalSizeComp);
+        m_callbacks.CompFactor = ZipRules::percentSaved(m_callbacks.TotalSize, m_callbacks.TotalSizeComp);
         m_callbacks.cchComment = static_cast<unsigned>(m_directory.comment().size());
         return unmatched > 0 && m_entries.empty() ? infozip::PK_FIND : infozip::PK_OK;
     }
-
-    const bool writing = !m_options.ntflag && !m_options.ncflag;
-    if (writing) {
+    if (!m_options.ntflag && !m_options.ncflag) {
         if (!openTargetFolder()) {
             error("error:  cannot create extraction directory: " + m_options.lpszExtractDir);
             return infozip::PK_PARAM;
         }
-        uint64_t needed = 0;
-        for (const Entry& e : m_entries)
-            needed += e.central->isDirectory() ? 0 : e.central->size;
-        struct statvfs fsInfo{};
-        if (::fstatvfs(m_targetFd, &fsInfo) == 0) {
-            const uint64_t available = static_cast<uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
-            if (needed + kDiskReserve > available) {
-                error("error:  not enough disk space to extract " + path + " (" + std::to_string(needed) +
-                      " bytes needed, " + std::to_string(available) + " available)");
-                return infozip::PK_DISK;
-            }
-        }
+        if (const int space = checkDiskSpace(); space != infozip::PK_OK)
+            return space;
+        m_umask = ::umask(0);
+        ::umask(m_umask);
     }
     if (m_options.fQuiet == 0)
-        say("Archive:  " + path);
+        say("Archive:  " + m_options.lpszZipFN);
 
-    int done = 0;
     for (Entry& e : m_entries) {
         const Outcome outcome = process(e);
         if (outcome == Outcome::Stopped)
             return infozip::IZ_CTRLC;
-        done += outcome == Outcome::Done ? 1 : 0;
+        if (outcome == Outcome::Done && !e.central->isDirectory())
+            ++m_filesDone;
     }
-    if (m_options.ntflag && m_options.fQuiet == 0) {
-        if (m_errors == 0)
-            say("No errors detected in compressed data of " + path + ".");
-        else
-            say("At least one error was detected in " + path + ".");
-    }
+    if (m_options.ntflag && m_options.fQuiet == 0)
+        say(m_errors == 0 ? "No errors detected in compressed data of " + m_options.lpszZipFN + "."
+                          : "At least one error was detected in " + m_options.lpszZipFN + ".");
     if (m_errors > 0)
         return infozip::PK_ERR;
-    if (m_badPasswords > 0 && done == 0)
+    // Folders need no password: with no file out, a refused or wrong password is the result.
+    if (m_badPasswords > 0 && m_filesDone == 0)
         return infozip::IZ_BADPWD;
     if (unmatched > 0 && m_entries.empty())
         return infozip::PK_FIND;

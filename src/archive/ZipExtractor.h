@@ -1,13 +1,17 @@
 #pragma once
 
 #include "archive/InfoZipApi.h"
+#include "archive/LibzipHandles.h"
+#include "archive/PosixFile.h"
 #include "archive/ZipCentralDirectory.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-struct zip;
+class EntryInput;
 
 // One Wiz_SingleEntryUnzip run: lists, tests or extracts the selected entries. Extraction never
 // writes outside the target folder: every file is written under a temporary name in its own
@@ -42,6 +46,7 @@ public:
 private:
     struct Entry;
     class FileSink;
+    class Inflater;
 
     enum class Outcome { Done, Skipped, Failed, Stopped };
 
@@ -50,6 +55,11 @@ private:
     void error(const std::string& text);
     void say(const std::string& text);
 
+    int openArchive();
+    int refused(int libzipError, uint64_t fileSize);
+    int selectEntries(const std::vector<std::string>& includes, const std::vector<std::string>& excludes,
+                      int& unmatched);
+    int checkDiskSpace();
     bool selected(const std::string& name, const std::vector<std::string>& includes,
                   const std::vector<std::string>& excludes, std::vector<bool>& used) const;
     bool patternMatches(const std::string& pattern, const std::string& name) const;
@@ -59,25 +69,36 @@ private:
     bool openTargetFolder();
     int folderFor(const std::string& relativeFolder, std::string* reason);
     bool decide(const Entry& entry, const std::string& relative, int folderFd, const std::string& leaf);
+    std::string shownPath(const std::string& relative) const;
+
+    // Reading an entry: whether we can, its input (asking for a password when needed), its data.
     Outcome copyData(Entry& entry, Sink& sink);
+    bool readable(const Entry& entry);
+    Outcome openInput(Entry& entry, std::unique_ptr<EntryInput>& input);
+    Outcome openEncryptedInput(Entry& entry, std::unique_ptr<EntryInput>& input);
+    std::string decode(const Entry& entry, EntryInput& input, Sink& sink);
     bool askPassword(const std::string& name, bool again);
 
     infozip::DCL m_options;
     infozip::USERFUNCTIONS m_callbacks;
-    zip* m_archive = nullptr;
-    int m_fd = -1;
+    ZipHandle m_archive;
+    UniqueFd m_fd;
     ZipCentralDirectory m_directory;
     std::vector<Entry> m_entries;
     std::string m_password;
     bool m_havePassword = false;
-    bool m_passwordRefused = false;
     bool m_replaceAll = false;
     bool m_replaceNone = false;
-    int m_targetFd = -1;
-    std::string m_cachedFolder;
-    int m_cachedFolderFd = -1;
+    UniqueFd m_targetFd;
+    std::unordered_map<std::string, UniqueFd> m_folders; // open folders below the target, by relative path
+    unsigned m_umask = 022;
+    // One set of buffers and one inflate state for the whole run: allocating them per entry made
+    // a fresh process spend more time in page faults than in inflating.
+    std::unique_ptr<char[]> m_in;
+    std::unique_ptr<char[]> m_out;
+    std::unique_ptr<Inflater> m_inflater;
     int m_warnings = 0;
     int m_errors = 0;
     int m_badPasswords = 0;
-    int m_written = 0;
+    int m_filesDone = 0; // files (not folders) extracted or tested
 };

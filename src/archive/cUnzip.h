@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveEntry.h"
 #include "archive/InfoZipApi.h"
+#include "platform/Result.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,7 +11,7 @@
 
 // Lists an archive into a table of entries and extracts the selected ones. The library's
 // questions arrive as the signals below, raised synchronously during Directory() and unzip().
-// Failures of the library call are raised as ArchiveError (source "<program>.VBUnzip").
+// Failures of the library call come back as errors (source "<program>.VBUnzip"); nothing is thrown.
 class cUnzip : public QObject
 {
     Q_OBJECT
@@ -38,22 +39,24 @@ public:
     void setCaseSensitiveFileNames(bool value) { m_dcl.C_flag = value ? 1 : 0; }
 
     int FileCount() const { return static_cast<int>(m_entries.size()); }
-    // Entries are numbered from 1; other indexes raise a subscript-out-of-range error.
-    QString FileName(int index) const { return entry(index).name; }
-    QString FileDirectory(int index) const { return entry(index).folder; }
-    qint64 FileSize(int index) const { return entry(index).size; }
-    int FileCompressionRatio(int index) const { return entry(index).factor; }
-    QDateTime FileDate(int index) const { return entry(index).date; }
-    quint32 FileCRC(int index) const { return entry(index).CRC; }
-    QString FileCompressionMethod(int index) const { return entry(index).method; }
-    bool FileEncrypted(int index) const { return entry(index).encrypted; }
-    qint64 FilePackedSize(int index) const;
-    bool FileSelected(int index) const { return entry(index).selected; }
-    void setFileSelected(int index, bool selected);
+    // Entries are numbered from 1; other indexes give a subscript-out-of-range error.
+    Result<QString> FileName(int index) const { return field(index, &ArchiveEntry::name); }
+    Result<QString> FileDirectory(int index) const { return field(index, &ArchiveEntry::folder); }
+    Result<qint64> FileSize(int index) const { return field(index, &ArchiveEntry::size); }
+    Result<int> FileCompressionRatio(int index) const { return field(index, &ArchiveEntry::factor); }
+    Result<QDateTime> FileDate(int index) const { return field(index, &ArchiveEntry::date); }
+    Result<quint32> FileCRC(int index) const { return field(index, &ArchiveEntry::CRC); }
+    Result<QString> FileCompressionMethod(int index) const { return field(index, &ArchiveEntry::method); }
+    Result<bool> FileEncrypted(int index) const { return field(index, &ArchiveEntry::encrypted); }
+    // factor x size / 100 in integer arithmetic, the fraction dropped.
+    Result<qint64> FilePackedSize(int index) const;
+    Result<bool> FileSelected(int index) const { return field(index, &ArchiveEntry::selected); }
+    Status setFileSelected(int index, bool selected);
 
-    void Directory();
-    // True when the library's result was not 0.
-    bool unzip();
+    // Lists the archive into the table; the library's own result is not reported.
+    Status Directory();
+    // Extracts the selected entries: true when the library's result was not 0.
+    Result<bool> unzip();
 
     QString UnzipFolder() const { return m_UnzipFolder; }
     void setUnzipFolder(const QString& folder) { m_UnzipFolder = folder; }
@@ -66,7 +69,7 @@ public:
     const QVector<ArchiveEntry>& entries() const { return m_entries; }
     void AddListedEntry(const ArchiveEntry& entry) { m_entries.append(entry); }
     // The name the library knows the entry by: folder and name with "/" separators.
-    QString IncludeName(int index) const;
+    Result<QString> IncludeName(int index) const;
 
 signals:
     void Cancel(const QString& message, bool& cancel);
@@ -75,7 +78,14 @@ signals:
     void Progress(int count, const QString& message);
 
 private:
-    const ArchiveEntry& entry(int index) const;
+    bool inRange(int index) const { return index >= 1 && index <= FileCount(); }
+    static AppError outOfRange();
+    template <typename T> Result<T> field(int index, T ArchiveEntry::*member) const
+    {
+        if (!inRange(index))
+            return outOfRange();
+        return m_entries.at(index - 1).*member;
+    }
 
     QString m_ZipFile;
     QString m_UnzipFolder;

@@ -1,6 +1,6 @@
 #include "archive/cZip.h"
 
-#include "archive/ArchiveError.h"
+#include "archive/ArchiveErrors.h"
 #include "archive/mZip.h"
 
 cZip::cZip(QObject* parent) : QObject(parent)
@@ -31,28 +31,45 @@ int cZip::MessageLevel() const
 void cZip::setMessageLevel(int level)
 {
     switch (level) {
-    case 0: m_options.fVerbose = 1; m_options.fQuiet = 0; break;
-    case 1: m_options.fVerbose = 0; m_options.fQuiet = 1; break;
-    case 2: m_options.fVerbose = 0; m_options.fQuiet = 0; break;
-    default: break;
+    case 0:
+        m_options.fVerbose = 1;
+        m_options.fQuiet = 0;
+        break;
+    case 1:
+        m_options.fVerbose = 0;
+        m_options.fQuiet = 1;
+        break;
+    case 2:
+        m_options.fVerbose = 0;
+        m_options.fQuiet = 0;
+        break;
+    default:
+        break;
     }
 }
 
-QString cZip::FileSpec(int index) const
+Result<QString> cZip::FileSpec(int index) const
 {
     if (index < 1 || index > FileSpecCount())
-        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, QStringLiteral("cZip"), QStringLiteral("Subscript out of range"));
+        return ArchiveErrors::subscriptOutOfRange(ArchiveErrors::source(QStringLiteral("cZip")));
     return m_fileSpecs.at(index - 1);
 }
 
-void cZip::zip()
+Status cZip::zip()
 {
-    m_result = mZip::ZipRun(*this);
+    const Result<int> result = mZip::ZipRun(*this);
+    m_result = result.value_or(infozip::ZE_LOGIC);
+    if (!result)
+        return result.error();
+    return {};
 }
 
-void cZip::Delete()
+Status cZip::Delete()
 {
     m_options.fDeleteEntries = 1;
-    mZip::ZipRun(*this);
+    const Result<int> result = mZip::ZipRun(*this);
     m_options.fDeleteEntries = 0;
+    if (!result)
+        return result.error();
+    return {};
 }

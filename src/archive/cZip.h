@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/InfoZipApi.h"
+#include "platform/Result.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@
 // Creates or changes a zip archive: fill in the archive path, base folder, file specifications
 // and options, call zip() and read Success(). The library's questions arrive as the signals
 // below, raised synchronously during zip(); handlers answer through the reference arguments.
+// Nothing is thrown: what fails outside the library's own result comes back as the error.
 class cZip : public QObject
 {
     Q_OBJECT
@@ -47,13 +49,16 @@ public:
     void ClearFileSpecs() { m_fileSpecs.clear(); }
     void AddFileSpec(const QString& fileSpec) { m_fileSpecs.append(fileSpec); }
     int FileSpecCount() const { return static_cast<int>(m_fileSpecs.size()); }
-    // Index from 1; raises a subscript-out-of-range error outside 1..FileSpecCount().
-    QString FileSpec(int index) const;
+    // Index from 1; a subscript-out-of-range error outside 1..FileSpecCount().
+    Result<QString> FileSpec(int index) const;
     bool AllowAppend() const { return m_options.fGrow != 0; }
     void setAllowAppend(bool value) { m_options.fGrow = value ? 1 : 0; }
-    void zip();
+    // Runs the library; Success() tells how it went. An error only when the run itself broke
+    // down (an exception inside it): Success() is false then too.
+    Status zip();
     bool Success() const { return m_result == 0; }
-    void Delete();
+    // Success() is left as the last zip() left it.
+    Status Delete();
 
     // Encrypted entries use AES-256 unless this asks for ZipCrypto, which every unzip opens
     // (Info-ZIP's unzip 6.0 cannot read AES) but which is weak.

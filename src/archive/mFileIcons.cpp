@@ -5,10 +5,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QMimeDatabase>
 
 namespace mFileIcons {
+
+namespace {
+
+QIcon iconOfType(const QMimeType& type, int size)
+{
+    const int pixels = size == 2 ? 32 : 16;
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull()) {
+        // Without an icon theme, the style's own file icon.
+        icon = QFileIconProvider().icon(QAbstractFileIconProvider::File);
+    }
+    if (icon.isNull() || icon.pixmap(pixels, pixels).isNull())
+        return {};
+    return IconToPicture(icon);
+}
+
+} // namespace
 
 QString GetIconKey(const QString& fileName, ImageList& images, const QString& defaultKey)
 {
@@ -18,44 +36,19 @@ QString GetIconKey(const QString& fileName, ImageList& images, const QString& de
         return defaultKey;
     if (images.contains(extension))
         return extension;
-
-    QString folder = GetTempFolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    const QString probe = folder + QStringLiteral("VBUZTEMP") + extension;
-    DeleteFileQuietly(probe);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly) || file.write("TEMP", 4) != 4) {
-        file.close();
-        DeleteFileQuietly(probe);
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension.toLower(), QMimeDatabase::MatchExtension);
+    const QIcon icon = iconOfType(type, 1);
+    if (icon.isNull())
         return defaultKey;
-    }
-    file.close();
-    const QIcon icon = GetFileIcon(probe, 1);
-    if (icon.isNull()) {
-        DeleteFileQuietly(probe);
-        return defaultKey;
-    }
     images.add(extension, icon);
-    images.setTag(extension, GetFileTypeName(probe));
-    DeleteFileQuietly(probe);
+    images.setTag(extension, type.isValid() ? type.comment() : QString());
     return extension;
 }
 
 QIcon GetFileIcon(const QString& path, int size)
 {
-    const int pixels = size == 2 ? 32 : 16;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull()) {
-        // Without an icon theme, the style's own file icon.
-        icon = QFileIconProvider().icon(QFileInfo(path));
-    }
-    if (icon.isNull() || icon.pixmap(pixels, pixels).isNull())
-        return {};
-    return IconToPicture(icon);
+    return iconOfType(QMimeDatabase().mimeTypeForFile(path), size);
 }
 
 QIcon IconToPicture(const QIcon& icon)

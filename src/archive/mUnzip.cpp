@@ -1,42 +1,26 @@
 #include "archive/mUnzip.h"
 
-#include "archive/ArchiveError.h"
+#include "archive/ArchiveErrors.h"
+#include "archive/CallbackText.h"
 #include "archive/cUnzip.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <cstring>
 #include <vector>
 
 namespace mUnzip {
 
-namespace {
-
-QByteArray cString(const char* text, unsigned long limit)
-{
-    const auto* end = static_cast<const char*>(std::memchr(text, 0, limit));
-    return QByteArray(text, static_cast<qsizetype>(end ? end - text : static_cast<long>(limit)));
-}
-
-} // namespace
-
 QString ErrorSource()
 {
-    const QString program = QCoreApplication::instance()
-                                ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                                : QStringLiteral("VelmoraV2");
-    return program + QStringLiteral(".VBUnzip");
+    return ArchiveErrors::source(QStringLiteral("VBUnzip"));
 }
 
-int UnzipRun(cUnzip& unzip, const QStringList& includes)
+Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
 {
     struct Forget
     {
         ~Forget() { UnzipObject = nullptr; }
     };
     if (UnzipObject)
-        return infozip::PK_PARAM;
+        return int(infozip::PK_PARAM);
     UnzipObject = &unzip;
     Forget forget;
 
@@ -50,7 +34,7 @@ int UnzipRun(cUnzip& unzip, const QStringList& includes)
 
     // 1024 slots, the names first and an empty one after the last.
     if (includes.size() > infozip::kNameSlots - 1)
-        throw ArchiveError(ArchiveError::kSubscriptOutOfRange, ErrorSource(), QStringLiteral("Subscript out of range"));
+        return ArchiveErrors::subscriptOutOfRange(ErrorSource());
     std::vector<QByteArray> names;
     names.reserve(static_cast<size_t>(includes.size()));
     std::vector<const char*> includeTable(infozip::kNameSlots, nullptr);
@@ -70,10 +54,8 @@ int UnzipRun(cUnzip& unzip, const QStringList& includes)
     try {
         result = infozip::Wiz_SingleEntryUnzip(static_cast<int>(names.size()), includeTable.data(), 0,
                                                excludeTable.data(), dcl, callbacks);
-    } catch (const std::bad_alloc&) {
-        throw ArchiveError(ArchiveError::kOutOfMemory, ErrorSource(), QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        throw ArchiveError(ArchiveError::kInternalError, ErrorSource(), QString::fromLocal8Bit(e.what()));
+        return ArchiveErrors::fromException(e, ErrorSource());
     }
     unzip.dcl() = dcl;
     return result;
@@ -134,11 +116,7 @@ int UnzipPasswordCallback(char* buffer, int size, const char* /*prompt*/, const 
         UnzipCancelled = true;
         return 1;
     }
-    QByteArray bytes = password.toLocal8Bit();
-    bytes.truncate(std::min(254, size - 1));
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
-    buffer[bytes.size()] = 0;
-    bytes.fill('\0');
+    CallbackText::copySecret(password, buffer, size, 254);
     return 0;
 }
 
@@ -146,15 +124,15 @@ int UnzipServiceCallback(const char* name, unsigned long number)
 {
     if (!UnzipObject || number <= 1 || number >= 1024)
         return 0;
-    QString text = QString::fromLocal8Bit(cString(name, number));
+    QString text = QString::fromLocal8Bit(CallbackText::upToZero(name, number));
     text.replace(u'/', u'\\');
     bool cancel = false;
     emit UnzipObject->Cancel(text, cancel);
     return cancel ? 1 : 0;
 }
 
-void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor, unsigned mo, unsigned dy,
-                       unsigned yr, unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
+void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
+                       unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
                        unsigned long crc, char fCrypt)
 {
     if (!UnzipObject || !filename)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +15,9 @@ namespace mUnzip {
 inline cUnzip* UnzipObject = nullptr;
 inline bool UnzipCancelled = false;
 
-// The library's result. Raises ArchiveError when the library cannot be called (more than 1023
-// include names, a failure inside it); the object is forgotten either way.
-int UnzipRun(cUnzip& unzip, const QStringList& includes);
+// The library's result, or an error when the library cannot be called (more than 1023 include
+// names, a failure inside it); the object is forgotten either way.
+Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes);
 
 // "a/b/c.txt" -> folder "a\b", name "c.txt".
 void SplitEntryPath(const QString& path, QString& folder, QString& name);

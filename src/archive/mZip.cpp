@@ -1,41 +1,62 @@
 #include "archive/mZip.h"
 
+#include "archive/ArchiveErrors.h"
+#include "archive/CallbackText.h"
+#include "archive/PosixFile.h"
 #include "archive/cZip.h"
 
 #include <QDir>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace mZip {
 
 namespace {
 
-// The bytes up to the first zero byte, at most `limit` of them.
-QByteArray cString(const char* text, unsigned long limit)
+// Makes the base folder current for the run and puts the previous current folder back after it,
+// by descriptor, so it comes back even when it was renamed meanwhile.
+class CurrentFolder
 {
-    const auto* end = static_cast<const char*>(std::memchr(text, 0, limit));
-    return QByteArray(text, static_cast<qsizetype>(end ? end - text : static_cast<long>(limit)));
-}
-
-} // namespace
-
-int ZipRun(cZip& zip)
-{
-    if (ZipObject)
-        return infozip::ZE_LOGIC;
-    ZipObject = &zip;
-    ZipCancelled = false;
-    ZipPasswordAsked = false;
-    struct Forget
+public:
+    CurrentFolder() : m_previous(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~CurrentFolder()
     {
-        ~Forget() { ZipObject = nullptr; }
-    } forget;
+        // If even that fails there is nowhere else to go back to.
+        if (m_changed && m_previous && ::fchdir(m_previous.get()) != 0)
+            return;
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
 
+    bool change(const QString& folder)
+    {
+        m_changed = true;
+        const bool changed = QDir::setCurrent(folder);
+        m_error = changed ? 0 : errno;
+        return changed;
+    }
+    const char* error() const { return std::strerror(m_error); }
+
+private:
+    UniqueFd m_previous;
+    bool m_changed = false;
+    int m_error = 0;
+};
+
+int archive(cZip& zip)
+{
+    CurrentFolder current;
     const QString base = zip.BasePath().trimmed();
-    if (!base.isEmpty())
-        QDir::setCurrent(zip.BasePath());
+    if (!base.isEmpty() && !current.change(zip.BasePath())) {
+        const QByteArray message = "zip error: cannot make the base folder current: " + zip.BasePath().toLocal8Bit() +
+                                   " (" + current.error() + ")";
+        ZipPrintCallback(message.constData(), static_cast<unsigned long>(message.size()));
+        return infozip::ZE_PARMS;
+    }
 
     infozip::ZIPUSERFUNCTIONS callbacks;
     callbacks.print = &ZipPrintCallback;
@@ -58,14 +79,34 @@ int ZipRun(cZip& zip)
         names.push_back(fileSpec.toLocal8Bit());
         table[names.size() - 1] = names.back().constData();
     }
-    const QByteArray archive = zip.ZipFile().toLocal8Bit();
-    return infozip::ZpArchive(zip.FileSpecCount(), archive.constData(), table.data());
+    const QByteArray zipFile = zip.ZipFile().toLocal8Bit();
+    return infozip::ZpArchive(zip.FileSpecCount(), zipFile.constData(), table.data());
+}
+
+} // namespace
+
+Result<int> ZipRun(cZip& zip)
+{
+    if (ZipObject)
+        return int(infozip::ZE_LOGIC);
+    ZipObject = &zip;
+    ZipCancelled = false;
+    ZipPasswordAsked = false;
+    struct Forget
+    {
+        ~Forget() { ZipObject = nullptr; }
+    } forget;
+    try {
+        return archive(zip);
+    } catch (const std::exception& e) {
+        return ArchiveErrors::fromException(e, ArchiveErrors::source(QStringLiteral("cZip")));
+    }
 }
 
 int ZipPrintCallback(const char* text, unsigned long length)
 {
     if (ZipObject && length > 1 && length < 1024) {
-        QString message = QString::fromLocal8Bit(cString(text, length));
+        QString message = QString::fromLocal8Bit(CallbackText::upToZero(text, length));
         message.replace(u'/', u'\\');
         emit ZipObject->Progress(1, message);
     }
@@ -77,7 +118,7 @@ int ZipServiceCallback(const char* name, unsigned long number)
     if (!ZipObject || number <= 1 || number >= 1024)
         return 0;
     bool cancel = false;
-    emit ZipObject->Cancel(QString::fromLocal8Bit(cString(name, number)), cancel);
+    emit ZipObject->Cancel(QString::fromLocal8Bit(CallbackText::upToZero(name, number)), cancel);
     if (cancel) {
         ZipCancelled = true;
         return 1;
@@ -115,11 +156,7 @@ int ZipPasswordCallback(char* buffer, int size, const char* /*prompt*/, const ch
         ZipCancelled = true;
         return 1;
     }
-    QByteArray bytes = password.toLocal8Bit();
-    bytes.truncate(size - 1);
-    std::memset(buffer, 0, static_cast<size_t>(size));
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
-    bytes.fill('\0');
+    CallbackText::copySecret(password, buffer, size);
     ZipPasswordAsked = true;
     return 0;
 }

@@ -62,8 +62,7 @@ void LibraryRecorder::message(unsigned long ucsize, unsigned long csiz, int cfac
                               unsigned yr, unsigned hh, unsigned mm, char, const char* filename, const char* methbuf,
                               unsigned long crc, char fCrypt)
 {
-    listed.append({ucsize, csiz, cfactor,
-                   QDateTime(QDate(int(yr), int(mo), int(dy)), QTime(int(hh), int(mm))),
+    listed.append({ucsize, csiz, cfactor, QDateTime(QDate(int(yr), int(mo), int(dy)), QTime(int(hh), int(mm))),
                    QString::fromLocal8Bit(filename), QString::fromLocal8Bit(methbuf), quint32(crc),
                    (fCrypt & 0x40) != 0});
 }

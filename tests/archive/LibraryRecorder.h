@@ -45,8 +45,8 @@ struct LibraryRecorder
     static int giveComment(char* buffer);
     static int service(const char* name, unsigned long number);
     static void message(unsigned long ucsize, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
-                        unsigned hh, unsigned mm, char c, const char* filename, const char* methbuf,
-                        unsigned long crc, char fCrypt);
+                        unsigned hh, unsigned mm, char c, const char* filename, const char* methbuf, unsigned long crc,
+                        char fCrypt);
 
     // Runs ZpArchive in the current folder with default options changed by `setup`.
     static int zip(const QString& archive, const QStringList& specs,

@@ -25,9 +25,23 @@ struct Entry
     std::optional<quint32> declaredSize; // what the headers claim, when it differs from the data
     std::optional<quint32> crc;          // a stored CRC other than the real one
     quint32 unixMode = 0100644;          // 0120777 makes a symbolic link whose target is `data`
+    quint16 flags = 0;                   // general purpose flags (1 encrypted, 0x800 UTF-8 name)
+    quint16 method = 0;                  // 0 stored; 8 deflates `data`; anything else is written as is
+    QByteArray centralExtra;             // extra fields of the central header
+    std::optional<quint64> zip64Size;    // sizes in a Zip64 extra field, declaring this size
 };
 
-// A zip archive of stored entries, made on Unix.
+// How the end of the archive is laid out, for archives that must be wrong in one place.
+struct Layout
+{
+    QByteArray comment;
+    int countDelta = 0;             // added to the entry count of the end record
+    bool bogusZip64Locator = false; // a Zip64 locator pointing nowhere, before the end record
+};
+
+// A zip archive made on Unix.
+QByteArray zipArchive(const QList<Entry>& entries, const Layout& layout = {});
+// A zip archive of stored entries.
 QByteArray storedZip(const QList<Entry>& entries, const QByteArray& comment = {});
 bool writeFile(const QString& path, const QByteArray& data);
 QByteArray readFile(const QString& path);

@@ -1,17 +1,18 @@
-// CGUnzipFiles and CodeModule: the single-call extraction the update download uses.
+// CGUnzipFiles and CodeModule: the single-call extraction the update download uses, and the
+// standard boxes that answer its questions.
 #include "ScriptedUiServices.h"
 #include "ZipFixtures.h"
 
-#include "archive/ArchiveError.h"
 #include "archive/CGUnzipFiles.h"
 #include "archive/CodeModule.h"
 #include "archive/InfoZipApi.h"
+#include "archive/UnzipFilesPrompts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <QTest>
+#include <cstring>
 
 using namespace ZipFixtures;
 
@@ -29,6 +30,7 @@ private slots:
     void withoutFolders();
     void promptAnswers_data();
     void promptAnswers();
+    void headlessWithoutPrompts();
     void passwordBox();
     void passwordCutToBuffer();
     void messagesCollected();
@@ -46,7 +48,8 @@ void tst_CGUnzipFiles::init()
     setUiServices(std::move(ui));
     m_world = std::make_unique<QTemporaryDir>();
     m_archive = m_world->filePath("updatefiles.zip");
-    QVERIFY(writeFile(m_archive, storedZip({{"VelmoraV2", "new program"}, {"help/", ""}, {"help/index.rtf", "{\\rtf1}"}})));
+    QVERIFY(
+        writeFile(m_archive, storedZip({{"VelmoraV2", "new program"}, {"help/", ""}, {"help/index.rtf", "{\\rtf1}"}})));
 }
 
 void tst_CGUnzipFiles::cleanup()
@@ -74,7 +77,7 @@ void tst_CGUnzipFiles::defaultsOverwriteWithoutAsking()
     const QString out = m_world->filePath("upgrade");
     QVERIFY(writeFile(out + "/VelmoraV2", "old program"));
     CGUnzipFiles u;
-    QCOMPARE(u.unzip(m_archive, out), 0);
+    QCOMPARE(u.unzip(m_archive, out).value(), 0);
     QCOMPARE(readFile(out + "/VelmoraV2"), QByteArray("new program"));
     QCOMPARE(readFile(out + "/help/index.rtf"), QByteArray("{\\rtf1}"));
     QVERIFY(m_ui->calls().isEmpty());
@@ -85,12 +88,12 @@ void tst_CGUnzipFiles::argumentsReplaceProperties()
     CGUnzipFiles u;
     u.setZipFileName(m_archive);
     u.setExtractDir(m_world->filePath("one"));
-    QCOMPARE(u.unzip(), 0); // two empty texts: the properties as set
+    QCOMPARE(u.unzip().value(), 0); // two empty texts: the properties as set
     QVERIFY(QFileInfo::exists(m_world->filePath("one/VelmoraV2")));
-    QCOMPARE(u.unzip(QString(), m_world->filePath("two")), 0);
+    QCOMPARE(u.unzip(QString(), m_world->filePath("two")).value(), 0);
     QCOMPARE(u.ExtractDir(), m_world->filePath("two"));
     QVERIFY(QFileInfo::exists(m_world->filePath("two/VelmoraV2")));
-    QCOMPARE(u.unzip(m_world->filePath("missing.zip")), int(infozip::PK_NOZIP));
+    QCOMPARE(u.unzip(m_world->filePath("missing.zip")).value(), int(infozip::PK_NOZIP));
     QCOMPARE(u.ZipFileName(), m_world->filePath("missing.zip"));
 }
 
@@ -100,7 +103,7 @@ void tst_CGUnzipFiles::withoutFolders()
     u.setHonorDirectories(false);
     u.setZipFileName(m_archive);
     u.setExtractDir(m_world->filePath("upgrade"));
-    QCOMPARE(u.unzip(), 0);
+    QCOMPARE(u.unzip().value(), 0);
     QCOMPARE(tree(m_world->filePath("upgrade")), (QStringList{"VelmoraV2", "index.rtf"}));
 }
 
@@ -112,9 +115,12 @@ void tst_CGUnzipFiles::promptAnswers_data()
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<QByteArray>("help");
 
-    QTest::newRow("yes, yes") << UiServices::Answer::Yes << UiServices::Answer::Yes << 2 << QByteArray("new program") << QByteArray("{\\rtf1}");
-    QTest::newRow("no, yes") << UiServices::Answer::No << UiServices::Answer::Yes << 2 << QByteArray("old") << QByteArray("{\\rtf1}");
-    QTest::newRow("cancel: none") << UiServices::Answer::Cancel << UiServices::Answer::Yes << 1 << QByteArray("old") << QByteArray("old");
+    QTest::newRow("yes, yes") << UiServices::Answer::Yes << UiServices::Answer::Yes << 2 << QByteArray("new program")
+                              << QByteArray("{\\rtf1}");
+    QTest::newRow("no, yes") << UiServices::Answer::No << UiServices::Answer::Yes << 2 << QByteArray("old")
+                             << QByteArray("{\\rtf1}");
+    QTest::newRow("cancel: none") << UiServices::Answer::Cancel << UiServices::Answer::Yes << 1 << QByteArray("old")
+                                  << QByteArray("old");
 }
 
 void tst_CGUnzipFiles::promptAnswers()
@@ -131,8 +137,9 @@ void tst_CGUnzipFiles::promptAnswers()
     if (questions > 1)
         m_ui->answerMessage(second);
     CGUnzipFiles u;
+    UnzipFilesPrompts::askWithDialogs(u);
     u.setPromptOverwrite(true);
-    QCOMPARE(u.unzip(m_archive, out), 0);
+    QCOMPARE(u.unzip(m_archive, out).value(), 0);
     const auto messages = m_ui->messages();
     QCOMPARE(messages.size(), questions);
     QCOMPARE(messages.first().text, "Overwrite " + out + "/VelmoraV2?");
@@ -141,6 +148,31 @@ void tst_CGUnzipFiles::promptAnswers()
     QCOMPARE(messages.first().icon, UiServices::Icon::Exclamation);
     QCOMPARE(readFile(out + "/VelmoraV2"), program);
     QCOMPARE(readFile(out + "/help/index.rtf"), help);
+}
+
+void tst_CGUnzipFiles::headlessWithoutPrompts()
+{
+    // Nobody answers: the engine shows nothing itself (an unscripted box fails the test), keeps
+    // existing files and gives no password.
+    const QString out = m_world->filePath("upgrade");
+    QVERIFY(writeFile(out + "/VelmoraV2", "old"));
+    CGUnzipFiles u;
+    u.setPromptOverwrite(true);
+    QCOMPARE(u.unzip(m_archive, out).value(), 0);
+    QCOMPARE(readFile(out + "/VelmoraV2"), QByteArray("old"));
+    QVERIFY(m_ui->calls().isEmpty());
+
+    // The questions arrive as signals.
+    QStringList asked;
+    connect(&u, &CGUnzipFiles::OverWritePrompt, this, [&](const QString& file, int& response) {
+        QCOMPARE(response, int(infozip::kReplaceNo));
+        asked.append(file);
+        response = infozip::kReplaceYes;
+    });
+    QCOMPARE(u.unzip().value(), 0);
+    QCOMPARE(asked, (QStringList{out + "/VelmoraV2", out + "/help/index.rtf"}));
+    QCOMPARE(readFile(out + "/VelmoraV2"), QByteArray("new program"));
+    QVERIFY(!CodeModule::UnzipObject);
 }
 
 void tst_CGUnzipFiles::passwordBox()
@@ -154,7 +186,8 @@ void tst_CGUnzipFiles::passwordBox()
     m_ui->answerInput(QString("nope"));
     m_ui->answerInput(QString("pw"));
     CGUnzipFiles u;
-    QCOMPARE(u.unzip(m_world->filePath("enc.zip"), m_world->filePath("out")), 0);
+    UnzipFilesPrompts::askWithDialogs(u);
+    QCOMPARE(u.unzip(m_world->filePath("enc.zip"), m_world->filePath("out")).value(), 0);
     QCOMPARE(readFile(m_world->filePath("out/a.txt")), QByteArray("secret text"));
     QCOMPARE(readFile(m_world->filePath("out/b.txt")), QByteArray("more text"));
     const auto calls = m_ui->calls();
@@ -166,18 +199,21 @@ void tst_CGUnzipFiles::passwordBox()
     // Refused once: no more questions in that run, and nothing extracted.
     m_ui->clear();
     m_ui->answerInput(std::nullopt);
-    QCOMPARE(u.unzip(m_world->filePath("enc.zip"), m_world->filePath("out2")), int(infozip::IZ_BADPWD));
+    QCOMPARE(u.unzip(m_world->filePath("enc.zip"), m_world->filePath("out2")).value(), int(infozip::IZ_BADPWD));
     QCOMPARE(m_ui->calls().size(), 1);
     QVERIFY(tree(m_world->filePath("out2")).isEmpty());
 }
 
 void tst_CGUnzipFiles::passwordCutToBuffer()
 {
+    CGUnzipFiles u;
+    connect(&u, &CGUnzipFiles::PasswordRequest, this, [](QString& password, bool&) { password = QString(20, 'z'); });
+    CodeModule::UnzipObject = &u;
     CodeModule::PasswordRefused = false;
-    m_ui->answerInput(QString(20, 'z'));
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
     QCOMPARE(CodeModule::Unzip2PasswordCallback(buffer, sizeof buffer, "", ""), 0);
+    CodeModule::UnzipObject = nullptr;
     QCOMPARE(QByteArray(buffer), QByteArray(7, 'z'));
 }
 
@@ -185,12 +221,12 @@ void tst_CGUnzipFiles::messagesCollected()
 {
     CGUnzipFiles u;
     u.setMessageLevel(0);
-    QCOMPARE(u.unzip(m_archive, m_world->filePath("out")), 0);
+    QCOMPARE(u.unzip(m_archive, m_world->filePath("out")).value(), 0);
     const QString out = m_world->filePath("out");
-    QCOMPARE(u.GetLastMessage(), "Archive:  " + m_archive + "\r\n extracting: " + out + "/VelmoraV2\r\n   creating: " + out +
-                                     "/help/\r\n extracting: " + out + "/help/index.rtf\r\n");
+    QCOMPARE(u.GetLastMessage(), "Archive:  " + m_archive + "\r\n extracting: " + out + "/VelmoraV2\r\n   creating: " +
+                                     out + "/help/\r\n extracting: " + out + "/help/index.rtf\r\n");
     u.setMessageLevel(2);
-    QCOMPARE(u.unzip(), 0);
+    QCOMPARE(u.unzip().value(), 0);
     QCOMPARE(u.GetLastMessage(), QString());
 }
 

@@ -10,7 +10,24 @@
 
 #include <zip.h>
 
+#include <dlfcn.h>
+
 using namespace ZipFixtures;
+
+// libzip's zip_delete, failing for one entry on request: the library must not count that entry
+// as deleted. Defined here, it takes the place of libzip's for the library linked into this test.
+static zip_int64_t g_failDeleteIndex = -1;
+
+extern "C" int zip_delete(zip_t* archive, zip_uint64_t index)
+{
+    using Delete = int (*)(zip_t*, zip_uint64_t);
+    static const auto real = reinterpret_cast<Delete>(dlsym(RTLD_NEXT, "zip_delete"));
+    if (zip_int64_t(index) == g_failDeleteIndex) {
+        zip_error_set(zip_get_error(archive), ZIP_ER_RDONLY, 0);
+        return -1;
+    }
+    return real(archive, index);
+}
 using R = LibraryRecorder;
 
 namespace {
@@ -93,6 +110,7 @@ private slots:
     void updateAndFreshen_data();
     void updateAndFreshen();
     void deleteEntries();
+    void failedDeleteLeavesArchive();
     void lineEnds_data();
     void lineEnds();
     void encryption_data();
@@ -134,32 +152,32 @@ void tst_ZipCreation::whichEntries_data()
     QTest::addColumn<bool>("hidden");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("named files keep folders") << QStringList{"a.txt", "sub/b.txt"} << 0 << false << true << false
-                                              << QStringList{"a.txt", "sub/b.txt"};
-    QTest::newRow("named files, folders junked") << QStringList{"a.txt", "sub/b.txt"} << 0 << true << true << false
-                                                 << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("named files keep folders")
+        << QStringList{"a.txt", "sub/b.txt"} << 0 << false << true << false << QStringList{"a.txt", "sub/b.txt"};
+    QTest::newRow("named files, folders junked")
+        << QStringList{"a.txt", "sub/b.txt"} << 0 << true << true << false << QStringList{"a.txt", "b.txt"};
     QTest::newRow("folder recursed with entries") << QStringList{"sub"} << 1 << false << false << false
                                                   << QStringList{"sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.bas"};
-    QTest::newRow("folder recursed, no folder entries") << QStringList{"sub"} << 1 << false << true << false
-                                                        << QStringList{"sub/b.txt", "sub/deep/c.bas"};
+    QTest::newRow("folder recursed, no folder entries")
+        << QStringList{"sub"} << 1 << false << true << false << QStringList{"sub/b.txt", "sub/deep/c.bas"};
     QTest::newRow("folder recursed with hidden") << QStringList{"sub"} << 1 << false << true << true
                                                  << QStringList{"sub/.h2.bas", "sub/b.txt", "sub/deep/c.bas"};
     QTest::newRow("folder not recursed") << QStringList{"sub"} << 0 << false << false << false << QStringList{"sub/"};
-    QTest::newRow("pattern in subfolders") << QStringList{"*.bas"} << 2 << false << true << false
-                                           << QStringList{"sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, folder entries") << QStringList{"*.bas"} << 2 << false << false << false
-                                                           << QStringList{"sub/", "sub/deep/", "sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, hidden") << QStringList{"*.bas"} << 2 << false << true << true
-                                                   << QStringList{"sub/.h2.bas", "sub/deep/c.bas"};
-    QTest::newRow("pattern in subfolders, junked") << QStringList{"*.txt", "*.bas"} << 2 << true << false << false
-                                                   << QStringList{"a.txt", "b.txt", "c.bas"};
+    QTest::newRow("pattern in subfolders")
+        << QStringList{"*.bas"} << 2 << false << true << false << QStringList{"sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, folder entries")
+        << QStringList{"*.bas"} << 2 << false << false << false << QStringList{"sub/", "sub/deep/", "sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, hidden")
+        << QStringList{"*.bas"} << 2 << false << true << true << QStringList{"sub/.h2.bas", "sub/deep/c.bas"};
+    QTest::newRow("pattern in subfolders, junked")
+        << QStringList{"*.txt", "*.bas"} << 2 << true << false << false << QStringList{"a.txt", "b.txt", "c.bas"};
     QTest::newRow("pattern here only") << QStringList{"*.txt"} << 0 << false << true << false << QStringList{"a.txt"};
-    QTest::newRow("pattern here with hidden") << QStringList{"*.txt"} << 0 << false << true << true
-                                              << QStringList{".hidden.txt", "a.txt"};
+    QTest::newRow("pattern here with hidden")
+        << QStringList{"*.txt"} << 0 << false << true << true << QStringList{".hidden.txt", "a.txt"};
     QTest::newRow("pattern in a folder") << QStringList{"sub/*.txt"} << 0 << false << true << false
                                          << QStringList{"sub/b.txt"};
-    QTest::newRow("named hidden file is taken") << QStringList{".hidden.txt"} << 0 << false << true << false
-                                                << QStringList{".hidden.txt"};
+    QTest::newRow("named hidden file is taken")
+        << QStringList{".hidden.txt"} << 0 << false << true << false << QStringList{".hidden.txt"};
     QTest::newRow("same file twice") << QStringList{"a.txt", "./a.txt"} << 0 << false << true << false
                                      << QStringList{"a.txt"};
 }
@@ -172,12 +190,13 @@ void tst_ZipCreation::whichEntries()
     QFETCH(bool, noDirs);
     QFETCH(bool, hidden);
     QFETCH(QStringList, expected);
-    QCOMPARE(R::zip("out.zip", specs, [&](infozip::ZPOPT& o) {
-        o.fRecurse = recurse;
-        o.fJunkDir = junk;
-        o.fNoDirEntries = noDirs;
-        o.fSystem = hidden;
-    }),
+    QCOMPARE(R::zip("out.zip", specs,
+                    [&](infozip::ZPOPT& o) {
+                        o.fRecurse = recurse;
+                        o.fJunkDir = junk;
+                        o.fNoDirEntries = noDirs;
+                        o.fSystem = hidden;
+                    }),
              int(infozip::ZE_OK));
     const Stored stored = readArchive("out.zip");
     QCOMPARE(stored.names, expected);
@@ -261,10 +280,11 @@ void tst_ZipCreation::updateAndFreshen()
     QVERIFY(writeFile("new.txt", "new"));
 
     R::reset();
-    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "new.txt"}, [&](infozip::ZPOPT& o) {
-        o.fUpdate = update;
-        o.fFreshen = freshen;
-    }),
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "new.txt"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fUpdate = update;
+                        o.fFreshen = freshen;
+                    }),
              0);
     const Stored stored = readArchive("out.zip");
     QCOMPARE(stored.names, expectedNames);
@@ -287,6 +307,20 @@ void tst_ZipCreation::deleteEntries()
     QVERIFY(R::lines.contains("zip warning: name not matched: nothing*"));
     QCOMPARE(readFile("out.zip"), before);
     QCOMPARE(R::zip("absent.zip", {"x"}, [](infozip::ZPOPT& o) { o.fDeleteEntries = 1; }), int(infozip::ZE_OPEN));
+}
+
+void tst_ZipCreation::failedDeleteLeavesArchive()
+{
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub/b.txt", "sub/deep/c.bas"}), 0);
+    const QByteArray before = readFile("out.zip");
+    R::reset();
+    g_failDeleteIndex = 1;
+    const int result = R::zip("out.zip", {"*"}, [](infozip::ZPOPT& o) { o.fDeleteEntries = 1; });
+    g_failDeleteIndex = -1;
+    QCOMPARE(result, int(infozip::ZE_WRITE));
+    QVERIFY2(R::lines.filter("zip error: cannot delete sub/b.txt").size() == 1, qPrintable(R::lines.join('\n')));
+    QVERIFY(R::lines.filter("deleting:").isEmpty());
+    QCOMPARE(readFile("out.zip"), before);
 }
 
 void tst_ZipCreation::lineEnds_data()
@@ -315,10 +349,11 @@ void tst_ZipCreation::lineEnds()
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, expected);
     QVERIFY(writeFile("text.dat", content));
-    QCOMPARE(R::zip("out.zip", {"text.dat"}, [&](infozip::ZPOPT& o) {
-        o.fCRLF_LF = toLF;
-        o.fLF_CRLF = !toLF;
-    }),
+    QCOMPARE(R::zip("out.zip", {"text.dat"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fCRLF_LF = toLF;
+                        o.fLF_CRLF = !toLF;
+                    }),
              0);
     QCOMPARE(readArchive("out.zip").data["text.dat"], expected);
 }
@@ -336,11 +371,12 @@ void tst_ZipCreation::encryption()
     QFETCH(bool, traditional);
     QFETCH(int, method);
     R::passwords = {"s3cret", "s3cret"};
-    QCOMPARE(R::zip("out.zip", {"a.txt", "sub"}, [&](infozip::ZPOPT& o) {
-        o.fEncrypt = 1;
-        o.fRecurse = 1;
-        o.fTraditionalEncryption = traditional;
-    }),
+    QCOMPARE(R::zip("out.zip", {"a.txt", "sub"},
+                    [&](infozip::ZPOPT& o) {
+                        o.fEncrypt = 1;
+                        o.fRecurse = 1;
+                        o.fTraditionalEncryption = traditional;
+                    }),
              0);
     QCOMPARE(R::prompts, (QStringList{"Enter password: ", "Verify password: "}));
     const Stored stored = readArchive("out.zip", "s3cret");
@@ -416,7 +452,8 @@ void tst_ZipCreation::serviceStopsAndKeepsArchive()
 void tst_ZipCreation::nothingToDo()
 {
     QCOMPARE(R::zip("out.zip", {"missing.txt"}), int(infozip::ZE_NONE));
-    QCOMPARE(R::lines, (QStringList{"zip warning: name not matched: missing.txt", "zip error: Nothing to do! (out.zip)"}));
+    QCOMPARE(R::lines,
+             (QStringList{"zip warning: name not matched: missing.txt", "zip error: Nothing to do! (out.zip)"}));
     QVERIFY(!QFileInfo::exists("out.zip"));
 }
 

@@ -3,13 +3,16 @@
 #include "ZipFixtures.h"
 
 #include "archive/ZipExtractor.h"
+#include "archive/ZipRules.h"
 
 #include <QDir>
-#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(ZipFixtures::Entry)
 
@@ -36,6 +39,8 @@ class tst_ZipExtraction : public QObject
 private slots:
     void init() { R::reset(); }
 
+    void percentSaved_data();
+    void percentSaved();
     void safeRelativePath_data();
     void safeRelativePath();
     void unsafeArchivesStayInside_data();
@@ -58,9 +63,39 @@ private slots:
     void serviceStops();
     void missingOrBrokenArchive_data();
     void missingOrBrokenArchive();
+    void refusedArchivesSayWhy_data();
+    void refusedArchivesSayWhy();
     void fuzzFindingsFailCleanly_data();
     void fuzzFindingsFailCleanly();
+    void wrongPasswordWithFolders_data();
+    void wrongPasswordWithFolders();
+    void declaredSizesBeyondTheDisk();
 };
+
+void tst_ZipExtraction::percentSaved_data()
+{
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<quint64>("compressed");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("empty entry") << quint64(0) << quint64(0) << 0;
+    QTest::newRow("stored") << quint64(100) << quint64(100) << 0;
+    QTest::newRow("rounded down") << quint64(1000) << quint64(386) << 61;
+    QTest::newRow("half rounds up") << quint64(200) << quint64(101) << 50;
+    QTest::newRow("nearly all saved") << quint64(200) << quint64(1) << 100;
+    QTest::newRow("grew: negative") << quint64(100) << quint64(112) << -12;
+    QTest::newRow("grew by half, away from zero") << quint64(200) << quint64(201) << -1;
+    QTest::newRow("grew beyond -999") << quint64(1) << quint64(1000000) << -999;
+    QTest::newRow("sizes near 2^64") << quint64(0xffffffffffffffffull) << quint64(0x7fffffffffffffffull) << 50;
+}
+
+void tst_ZipExtraction::percentSaved()
+{
+    QFETCH(quint64, size);
+    QFETCH(quint64, compressed);
+    QFETCH(int, percent);
+    QCOMPARE(ZipRules::percentSaved(size, compressed), percent);
+}
 
 void tst_ZipExtraction::safeRelativePath_data()
 {
@@ -113,16 +148,15 @@ void tst_ZipExtraction::unsafeArchivesStayInside_data()
     QTest::newRow("two folder symlinks B") << file("traversal/dirsymlink2b.zip") << QStringList{"par/", "par/moo"};
     QTest::newRow("zip-slip") << file("recursiveextractor/zip-slip.zip") << QStringList{"good.txt"};
     QTest::newRow("zip-slip windows") << file("recursiveextractor/zip-slip-win.zip") << QStringList{"good.txt"};
-    QTest::newRow("generated mix")
-        << storedZip({{"good.txt", "ok"},
-                      {"../evil.txt", "x"},
-                      {"a/../../evil2.txt", "x"},
-                      {"/tmp/evil3.txt", "x"},
-                      {"C:\\evil4.txt", "x"},
-                      {"..\\evil5.txt", "x"},
-                      {"link", "/tmp", std::nullopt, std::nullopt, 0120777},
-                      {"sub/fine.txt", "ok"}})
-        << QStringList{"good.txt", "sub/", "sub/fine.txt"};
+    QTest::newRow("generated mix") << storedZip({{"good.txt", "ok"},
+                                                 {"../evil.txt", "x"},
+                                                 {"a/../../evil2.txt", "x"},
+                                                 {"/tmp/evil3.txt", "x"},
+                                                 {"C:\\evil4.txt", "x"},
+                                                 {"..\\evil5.txt", "x"},
+                                                 {"link", "/tmp", std::nullopt, std::nullopt, 0120777},
+                                                 {"sub/fine.txt", "ok"}})
+                                   << QStringList{"good.txt", "sub/", "sub/fine.txt"};
 }
 
 void tst_ZipExtraction::unsafeArchivesStayInside()
@@ -250,7 +284,7 @@ void tst_ZipExtraction::replaceAnswers()
     for (const char* name : {"a", "b", "c"})
         QCOMPARE(readFile(target + '/' + name), QByteArray(replaced.contains(QLatin1String(name)) ? "new" : "old"));
     QCOMPARE(readFile(target + "/new.txt"), QByteArray("fresh")); // files not there yet are always written
-    QCOMPARE(tree(target).size(), 4); // no temporary files left
+    QCOMPARE(tree(target).size(), 4);                             // no temporary files left
 }
 
 void tst_ZipExtraction::newerAndFreshen_data()
@@ -261,9 +295,12 @@ void tst_ZipExtraction::newerAndFreshen_data()
     QTest::addColumn<QString>("expectNewer"); // of a file newer than the entry
     QTest::addColumn<bool>("missingCreated");
 
-    QTest::newRow("extract only newer") << true << false << "archive" << "mine" << true;
-    QTest::newRow("freshen") << false << true << "archive" << "mine" << false;
-    QTest::newRow("plain overwrite") << false << false << "archive" << "archive" << true;
+    QTest::newRow("extract only newer") << true << false << "archive"
+                                        << "mine" << true;
+    QTest::newRow("freshen") << false << true << "archive"
+                             << "mine" << false;
+    QTest::newRow("plain overwrite") << false << false << "archive"
+                                     << "archive" << true;
 }
 
 void tst_ZipExtraction::newerAndFreshen()
@@ -282,11 +319,12 @@ void tst_ZipExtraction::newerAndFreshen()
     setMtime(target + "/older", kEntryTime.addDays(-1));
     setMtime(target + "/newer", kEntryTime.addSecs(60));
 
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) {
-        d.ExtractOnlyNewer = onlyNewer;
-        d.nfflag = freshen;
-        d.noflag = 1;
-    }),
+    QCOMPARE(R::unzip(zipPath, target,
+                      [&](infozip::DCL& d) {
+                          d.ExtractOnlyNewer = onlyNewer;
+                          d.nfflag = freshen;
+                          d.noflag = 1;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(QString::fromLatin1(readFile(target + "/older")), expectOlder);
     QCOMPARE(QString::fromLatin1(readFile(target + "/newer")), expectNewer);
@@ -301,9 +339,11 @@ void tst_ZipExtraction::folderNamesAndSpaces_data()
     QTest::addColumn<bool>("underscore");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("folders kept") << true << false << QStringList{"my dir/", "my dir/a b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
+    QTest::newRow("folders kept") << true << false
+                                  << QStringList{"my dir/", "my dir/a b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
     QTest::newRow("folders junked") << false << false << QStringList{"a b.txt", "top.txt", "z.txt"};
-    QTest::newRow("spaces to underscores") << true << true << QStringList{"my_dir/", "my_dir/a_b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
+    QTest::newRow("spaces to underscores")
+        << true << true << QStringList{"my_dir/", "my_dir/a_b.txt", "top.txt", "x/", "x/y/", "x/y/z.txt"};
 }
 
 void tst_ZipExtraction::folderNamesAndSpaces()
@@ -313,12 +353,14 @@ void tst_ZipExtraction::folderNamesAndSpaces()
     QFETCH(QStringList, expected);
     QTemporaryDir world;
     const QString zipPath = world.filePath("a.zip");
-    QVERIFY(writeFile(zipPath, storedZip({{"x/", ""}, {"x/y/z.txt", "z"}, {"my dir/a b.txt", "ab"}, {"top.txt", "t"}})));
+    QVERIFY(
+        writeFile(zipPath, storedZip({{"x/", ""}, {"x/y/z.txt", "z"}, {"my dir/a b.txt", "ab"}, {"top.txt", "t"}})));
     const QString target = world.filePath("t");
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) {
-        d.ndflag = folders;
-        d.SpaceToUnderscore = underscore;
-    }),
+    QCOMPARE(R::unzip(zipPath, target,
+                      [&](infozip::DCL& d) {
+                          d.ndflag = folders;
+                          d.SpaceToUnderscore = underscore;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(tree(target), expected);
 }
@@ -348,12 +390,15 @@ void tst_ZipExtraction::includeNamesAndCase_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("exact name") << QStringList{"dir/Read Me.TXT"} << true << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("exact name") << QStringList{"dir/Read Me.TXT"} << true << QStringList{"dir/", "dir/Read Me.TXT"}
+                                << 0;
     QTest::newRow("wrong case, sensitive") << QStringList{"dir/read me.txt"} << true << QStringList{} << 11;
-    QTest::newRow("wrong case, insensitive") << QStringList{"dir/read me.txt"} << false << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("wrong case, insensitive")
+        << QStringList{"dir/read me.txt"} << false << QStringList{"dir/", "dir/Read Me.TXT"} << 0;
     QTest::newRow("pattern") << QStringList{"*.c"} << true << QStringList{"a.c"} << 0;
     QTest::newRow("one of two unmatched") << QStringList{"a.c", "nothing"} << true << QStringList{"a.c"} << 1;
-    QTest::newRow("no names: everything") << QStringList{} << true << QStringList{"a.c", "b.h", "dir/", "dir/Read Me.TXT"} << 0;
+    QTest::newRow("no names: everything")
+        << QStringList{} << true << QStringList{"a.c", "b.h", "dir/", "dir/Read Me.TXT"} << 0;
 }
 
 void tst_ZipExtraction::includeNamesAndCase()
@@ -366,7 +411,9 @@ void tst_ZipExtraction::includeNamesAndCase()
     const QString zipPath = world.filePath("a.zip");
     QVERIFY(writeFile(zipPath, storedZip({{"a.c", "1"}, {"b.h", "2"}, {"dir/Read Me.TXT", "3"}})));
     const QString target = world.filePath("t");
-    QCOMPARE(R::unzip(zipPath, target, [&](infozip::DCL& d) { d.C_flag = caseSensitive; }, includes), result);
+    QCOMPARE(R::unzip(
+                 zipPath, target, [&](infozip::DCL& d) { d.C_flag = caseSensitive; }, includes),
+             result);
     QCOMPARE(tree(target), expected);
 }
 
@@ -392,10 +439,11 @@ void tst_ZipExtraction::dataToPrintCallback()
     const QString zipPath = world.filePath("a.zip");
     const QByteArray big(3000, 'x');
     QVERIFY(writeFile(zipPath, storedZip({{"a.txt", "hello "}, {"b.txt", big}})));
-    QCOMPARE(R::unzip(zipPath, world.filePath("t"), [](infozip::DCL& d) {
-        d.ncflag = 1;
-        d.fQuiet = 2;
-    }),
+    QCOMPARE(R::unzip(zipPath, world.filePath("t"),
+                      [](infozip::DCL& d) {
+                          d.ncflag = 1;
+                          d.fQuiet = 2;
+                      }),
              int(infozip::PK_OK));
     QCOMPARE(R::printedData, "hello " + big);
     QVERIFY(!QFileInfo::exists(world.filePath("t")));
@@ -445,7 +493,7 @@ void tst_ZipExtraction::missingOrBrokenArchive_data()
     QTest::newRow("not a zip") << QByteArray("just some text, no archive here") << int(infozip::PK_NOZIP);
     QByteArray cut = storedZip({{"a.txt", "hello world"}});
     cut.remove(5, 10);
-    QTest::newRow("truncated") << cut << int(infozip::PK_NOZIP);
+    QTest::newRow("bytes cut out") << cut << int(infozip::PK_BADERR);
     // The directory sends the entry to an offset where no local header is.
     QByteArray moved = storedZip({{"a.txt", "hello world"}});
     const int directory = qFromLittleEndian<quint32>(moved.constData() + moved.size() - 6);
@@ -466,6 +514,81 @@ void tst_ZipExtraction::missingOrBrokenArchive()
     QVERIFY(tree(world.filePath("t")).isEmpty());
 }
 
+void tst_ZipExtraction::refusedArchivesSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+
+    auto aesEntry = [](const QByteArray& field) {
+        ZipFixtures::Entry e{"a.txt", "0123456789abcdefghijklmnopqrstuvwxyz"};
+        e.flags = 1;
+        e.method = 99;
+        e.centralExtra = field;
+        return e;
+    };
+    // Header 0x9901, its length, then version, "AE", strength and the real method.
+    const QByteArray shortField = QByteArray::fromHex("0199"
+                                                      "0500"
+                                                      "0200"
+                                                      "4145"
+                                                      "03");
+    QTest::newRow("AES field too short") << zipArchive({aesEntry(shortField)})
+                                         << "a.txt: malformed WinZip AES extra field";
+    const QByteArray badStrength = QByteArray::fromHex("0199"
+                                                       "0700"
+                                                       "0200"
+                                                       "4145"
+                                                       "09"
+                                                       "0000");
+    QTest::newRow("AES strength unknown")
+        << zipArchive({aesEntry(badStrength)}) << "a.txt: unsupported WinZip AES strength 9";
+
+    ZipFixtures::Entry latin1{"caf\xe9.txt", "hello"};
+    latin1.flags = 0x800;
+    QTest::newRow("name flagged UTF-8 that is not")
+        << zipArchive({{"ok.txt", "fine"}, latin1}) << "entry 2: name flagged as UTF-8 is not valid UTF-8";
+
+    Layout locator;
+    locator.bogusZip64Locator = true;
+    QTest::newRow("bogus Zip64 locator") << zipArchive({{"a.txt", "hello"}}, locator)
+                                         << "no Zip64 end record where its locator points";
+
+    Layout more;
+    more.countDelta = 1;
+    QTest::newRow("more entries counted than held")
+        << zipArchive({{"a.txt", "hello"}, {"b.txt", "x"}}, more)
+        << "entry count of the end record (3) differs from the central directory (2)";
+    Layout fewer;
+    fewer.countDelta = -1;
+    QTest::newRow("fewer entries counted than held")
+        << zipArchive({{"a.txt", "hello"}, {"b.txt", "x"}}, fewer)
+        << "entry count of the end record (1) differs from the central directory (2)";
+
+    QByteArray longComment = storedZip({{"a.txt", "hello"}}, "comment");
+    longComment.chop(3);
+    QTest::newRow("comment runs past the end") << longComment << "archive comment runs past the end of the file";
+}
+
+void tst_ZipExtraction::refusedArchivesSayWhy()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    QTemporaryDir world;
+    const QString zipPath = world.filePath("a.zip");
+    QVERIFY(writeFile(zipPath, archive));
+
+    QCOMPARE(R::unzip(zipPath, world.filePath("t")), int(infozip::PK_BADERR));
+    const QString said = R::lines.join('\n');
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY2(!said.contains("not a zip file"), qPrintable(said));
+    QVERIFY(tree(world.filePath("t")).isEmpty());
+
+    // Listing says the same.
+    R::reset();
+    QVERIFY(R::list(zipPath).isEmpty());
+    QVERIFY2(R::lines.join('\n').contains(reason), qPrintable(R::lines.join('\n')));
+}
+
 void tst_ZipExtraction::fuzzFindingsFailCleanly_data()
 {
     QTest::addColumn<QString>("file");
@@ -482,9 +605,61 @@ void tst_ZipExtraction::fuzzFindingsFailCleanly()
     QTemporaryDir world;
     R::passwords = {"secret", "secret", "secret"};
     QVERIFY(!R::list(testData(file)).isEmpty());
-    QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK, fails);
+    QCOMPARE(R::unzip(testData(file), world.filePath("t"), [](infozip::DCL& d) { d.noflag = 1; }) != infozip::PK_OK,
+             fails);
     for (const QString& path : tree(world.path()))
         QVERIFY2(path.startsWith("t/"), qPrintable(path));
+}
+
+void tst_ZipExtraction::wrongPasswordWithFolders_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::newRow("wrong password") << QList<QByteArray>{"wrong", "still wrong", "no"};
+    QTest::newRow("no password") << QList<QByteArray>{};
+}
+
+void tst_ZipExtraction::wrongPasswordWithFolders()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QTemporaryDir world;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(world.path());
+    QVERIFY(writeFile("docs/letters/a.txt", "secret letter"));
+    R::passwords = {"right", "right"};
+    const int made = R::zip("enc.zip", {"docs"}, [](infozip::ZPOPT& o) {
+        o.fEncrypt = 1;
+        o.fRecurse = 1;
+    });
+    QDir::setCurrent(previous);
+    QCOMPARE(made, 0);
+
+    // The folders need no password, but nothing the user asked for came out.
+    R::reset();
+    R::passwords = answers;
+    QCOMPARE(R::unzip(world.filePath("enc.zip"), world.filePath("t")), int(infozip::IZ_BADPWD));
+    QVERIFY(!QFileInfo::exists(world.filePath("t/docs/letters/a.txt")));
+}
+
+void tst_ZipExtraction::declaredSizesBeyondTheDisk()
+{
+    // Three small entries whose declared sizes add up to 2^64 + 1: summed without care, they claim one byte.
+    const quint64 huge = std::numeric_limits<qint64>::max();
+    ZipFixtures::Entry a{"a.bin", "hello"};
+    a.method = 8;
+    a.zip64Size = huge;
+    ZipFixtures::Entry b{"b.bin", "x"};
+    b.method = 8;
+    b.zip64Size = huge;
+    ZipFixtures::Entry c{"c.bin", "abc"};
+    c.method = 8;
+    c.zip64Size = 3;
+    QTemporaryDir world;
+    const QString zipPath = world.filePath("bomb.zip");
+    QVERIFY(writeFile(zipPath, zipArchive({a, b, c})));
+
+    QCOMPARE(R::unzip(zipPath, world.filePath("t")), int(infozip::PK_DISK));
+    QVERIFY2(R::lines.join('\n').contains("not enough disk space"), qPrintable(R::lines.join('\n')));
+    QVERIFY(tree(world.filePath("t")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ZipExtraction)

@@ -121,7 +121,9 @@ void tst_ZipInterop::oursOpenElsewhere()
     if (infoZip) {
         QCOMPARE(run("unzip", QStringList{"-t"} + password + QStringList{archive}, world.path(), &output), 0);
         QVERIFY2(output.contains("No errors detected"), qPrintable(output));
-        QCOMPARE(run("unzip", QStringList{"-q"} + password + QStringList{archive, "-d", "by-unzip"}, world.path(), &output), 0);
+        QCOMPARE(
+            run("unzip", QStringList{"-q"} + password + QStringList{archive, "-d", "by-unzip"}, world.path(), &output),
+            0);
         compareWithSource(world.filePath("by-unzip"));
         QCOMPARE(QFileInfo(world.filePath("by-unzip/readme.txt")).lastModified(), kWhen);
     }
@@ -144,14 +146,19 @@ void tst_ZipInterop::theirsOpenWithUs_data()
     QTest::addColumn<QByteArray>("comment");
 
     QTest::newRow("zip -r") << "zip" << QStringList{"-r", "-q", "../theirs.zip", "."} << QByteArray() << QByteArray();
-    QTest::newRow("zip -P") << "zip" << QStringList{"-r", "-q", "-P", "secret", "../theirs.zip", "."} << QByteArray("secret") << QByteArray();
-    QTest::newRow("zip -z") << "zip" << QStringList{"-r", "-q", "-z", "../theirs.zip", "."} << QByteArray() << QByteArray("Archive comment from zip");
+    QTest::newRow("zip -P") << "zip" << QStringList{"-r", "-q", "-P", "secret", "../theirs.zip", "."}
+                            << QByteArray("secret") << QByteArray();
+    QTest::newRow("zip -z") << "zip" << QStringList{"-r", "-q", "-z", "../theirs.zip", "."} << QByteArray()
+                            << QByteArray("Archive comment from zip");
     QTest::newRow("7z zip") << "7z" << QStringList{"a", "-tzip", "../theirs.zip", "."} << QByteArray() << QByteArray();
-    QTest::newRow("7z AES deflated") << "7z" << QStringList{"a", "-tzip", "-mem=AES256", "-pSECRET", "../theirs.zip", "."}
+    QTest::newRow("7z AES deflated") << "7z"
+                                     << QStringList{"a", "-tzip", "-mem=AES256", "-pSECRET", "../theirs.zip", "."}
                                      << QByteArray("SECRET") << QByteArray();
-    QTest::newRow("7z AES stored") << "7z" << QStringList{"a", "-tzip", "-mx0", "-mem=AES256", "-pSECRET", "../theirs.zip", "."}
+    QTest::newRow("7z AES stored") << "7z"
+                                   << QStringList{"a", "-tzip", "-mx0", "-mem=AES256", "-pSECRET", "../theirs.zip", "."}
                                    << QByteArray("SECRET") << QByteArray();
-    QTest::newRow("7z ZipCrypto") << "7z" << QStringList{"a", "-tzip", "-mem=ZipCrypto", "-pSECRET", "../theirs.zip", "."}
+    QTest::newRow("7z ZipCrypto") << "7z"
+                                  << QStringList{"a", "-tzip", "-mem=ZipCrypto", "-pSECRET", "../theirs.zip", "."}
                                   << QByteArray("SECRET") << QByteArray();
 }
 
@@ -188,7 +195,8 @@ void tst_ZipInterop::theirsOpenWithUs()
         QCOMPARE(entry.encrypted, !password.isEmpty());
         QCOMPARE(entry.date, QDateTime(kWhen.date(), QTime(kWhen.time().hour(), kWhen.time().minute())));
         // AE-2 entries store no CRC.
-        const bool ae2 = program == "7z" && password.size() > 0 && !arguments.contains("-mem=ZipCrypto") && data.size() > 0;
+        const bool ae2 =
+            program == "7z" && password.size() > 0 && !arguments.contains("-mem=ZipCrypto") && data.size() > 0;
         if (!ae2)
             QCOMPARE(entry.crc, quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))));
     }
@@ -243,9 +251,10 @@ void tst_ZipInterop::thirdPartyArchives_data()
                                    << 0;
     QTest::newRow("libzip AES-256") << "libzip/encrypt-aes256.zip" << QByteArray("foofoofoo")
                                     << QStringList{"plain 6 3915f9d0", "encrypted 10 00000000"} << 0;
-    QTest::newRow("libzip broken authentication") << "libzip/hmac-error.zip" << QByteArray("1234")
-                                                  << QStringList{"test.txt 43 414fa339"} << int(infozip::PK_ERR);
-    QTest::newRow("libzip CRC error") << "libzip/incons-data.zip" << QByteArray() << QStringList{} << int(infozip::PK_ERR);
+    QTest::newRow("libzip broken authentication")
+        << "libzip/hmac-error.zip" << QByteArray("1234") << QStringList{"test.txt 43 414fa339"} << int(infozip::PK_ERR);
+    QTest::newRow("libzip CRC error") << "libzip/incons-data.zip" << QByteArray() << QStringList{}
+                                      << int(infozip::PK_ERR);
 }
 
 void tst_ZipInterop::thirdPartyArchives()

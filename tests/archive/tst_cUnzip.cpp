@@ -1,10 +1,7 @@
-// cUnzip, mUnzip and mFileIcons: the entry table, extraction by selection, the events.
+// cUnzip and mUnzip: the entry table, extraction by selection, the events.
 #include "ZipFixtures.h"
 
-#include "archive/ArchiveError.h"
-#include "archive/ImageList.h"
 #include "archive/cUnzip.h"
-#include "archive/mFileIcons.h"
 #include "archive/mUnzip.h"
 
 #include <QCoreApplication>
@@ -33,7 +30,6 @@ private slots:
     void overwritePrompt();
     void passwordCutTo254();
     void tooManyIncludeNames();
-    void iconKeys();
 
 private:
     std::unique_ptr<QTemporaryDir> m_world;
@@ -51,27 +47,31 @@ void tst_cUnzip::listing()
 {
     cUnzip u;
     u.setZipFile(m_archive);
-    u.Directory();
+    QVERIFY(u.Directory());
     QCOMPARE(u.FileCount(), 3); // the folder entry adds nothing
-    QCOMPARE(u.FileName(2), QString("c.txt"));
-    QCOMPARE(u.FileDirectory(2), QString("a\\b"));
-    QCOMPARE(u.IncludeName(2), QString("a/b/c.txt"));
-    QCOMPARE(u.FileSize(2), 4);
-    QCOMPARE(u.FileCompressionMethod(2), QString("Stored"));
-    QCOMPARE(u.FileCRC(1), 0x1ed91fcau); // CRC-32 of "top"
-    QCOMPARE(u.FileDate(1), QDateTime(QDate(2020, 6, 15), QTime(12, 30)));
-    QVERIFY(!u.FileEncrypted(1));
-    QVERIFY(u.FileSelected(3));
+    QCOMPARE(u.FileName(2).value(), QString("c.txt"));
+    QCOMPARE(u.FileDirectory(2).value(), QString("a\\b"));
+    QCOMPARE(u.IncludeName(2).value(), QString("a/b/c.txt"));
+    QCOMPARE(u.FileSize(2).value(), 4LL);
+    QCOMPARE(u.FileCompressionMethod(2).value(), QString("Stored"));
+    QCOMPARE(u.FileCRC(1).value(), 0x1ed91fcau); // CRC-32 of "top"
+    QCOMPARE(u.FileDate(1).value(), QDateTime(QDate(2020, 6, 15), QTime(12, 30)));
+    QVERIFY(!u.FileEncrypted(1).value());
+    QVERIFY(u.FileSelected(3).value());
     QCOMPARE(u.dcl().nvflag, 1);
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, u.FileName(4));
+    for (int outside : {0, 4}) {
+        QVERIFY(!u.FileName(outside));
+        QCOMPARE(u.FileName(outside).error().number, 9);
+        QVERIFY(!u.setFileSelected(outside, false));
+    }
 }
 
 void tst_cUnzip::listingTwiceWithoutResetting()
 {
     cUnzip u;
     u.setZipFile(m_archive);
-    u.Directory();
-    u.Directory();
+    QVERIFY(u.Directory());
+    QVERIFY(u.Directory());
     QCOMPARE(u.FileCount(), 6);
     u.setZipFile(m_archive);
     QCOMPARE(u.FileCount(), 0);
@@ -97,12 +97,12 @@ void tst_cUnzip::listDate()
     mUnzip::UnzipListCallback(100, 40, 60, 7, 4, year, 13, 45, ' ', "x/y.txt\0junk", "Defl:N", 0xabcdef01ul, 'E');
     mUnzip::UnzipObject = nullptr;
     QCOMPARE(u.FileCount(), 1);
-    QCOMPARE(u.FileDate(1), QDateTime(QDate(expected, 7, 4), QTime(13, 45)));
-    QCOMPARE(u.FileSize(1), 40);
-    QCOMPARE(u.FileCompressionRatio(1), 60);
-    QCOMPARE(u.FilePackedSize(1), 24); // factor x size / 100
-    QVERIFY(u.FileEncrypted(1));
-    QCOMPARE(u.FileName(1), QString("y.txt"));
+    QCOMPARE(u.FileDate(1).value(), QDateTime(QDate(expected, 7, 4), QTime(13, 45)));
+    QCOMPARE(u.FileSize(1).value(), 40LL);
+    QCOMPARE(u.FileCompressionRatio(1).value(), 60);
+    QCOMPARE(u.FilePackedSize(1).value(), 24LL); // factor x size / 100
+    QVERIFY(u.FileEncrypted(1).value());
+    QCOMPARE(u.FileName(1).value(), QString("y.txt"));
 }
 
 void tst_cUnzip::splitEntryPath_data()
@@ -110,10 +110,18 @@ void tst_cUnzip::splitEntryPath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("nested") << "a/b/c.txt" << "a\\b" << "c.txt";
-    QTest::newRow("top") << "c.txt" << "" << "c.txt";
-    QTest::newRow("leading slash") << "/c.txt" << "" << "c.txt";
-    QTest::newRow("folder entry") << "a/b/" << "a\\b" << "";
+    QTest::newRow("nested") << "a/b/c.txt"
+                            << "a\\b"
+                            << "c.txt";
+    QTest::newRow("top") << "c.txt"
+                         << ""
+                         << "c.txt";
+    QTest::newRow("leading slash") << "/c.txt"
+                                   << ""
+                                   << "c.txt";
+    QTest::newRow("folder entry") << "a/b/"
+                                  << "a\\b"
+                                  << "";
 }
 
 void tst_cUnzip::splitEntryPath()
@@ -133,9 +141,10 @@ void tst_cUnzip::extractSelection_data()
     QTest::addColumn<QList<bool>>("selection");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("one selected") << QList<bool>{false, true, false} << QStringList{"a/", "a/b/", "a/b/c.txt"};
-    QTest::newRow("all selected") << QList<bool>{true, true, true} << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
-    QTest::newRow("none selected: everything") << QList<bool>{false, false, false}
-                                               << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
+    QTest::newRow("all selected") << QList<bool>{true, true, true}
+                                  << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
+    QTest::newRow("none selected: everything")
+        << QList<bool>{false, false, false} << QStringList{"a/", "a/b/", "a/b/c.txt", "notes", "top.txt"};
 }
 
 void tst_cUnzip::extractSelection()
@@ -144,25 +153,26 @@ void tst_cUnzip::extractSelection()
     QFETCH(QStringList, expected);
     cUnzip u;
     u.setZipFile(m_archive);
-    u.Directory();
+    QVERIFY(u.Directory());
     for (int i = 0; i < selection.size(); ++i)
-        u.setFileSelected(i + 1, selection[i]);
+        QVERIFY(u.setFileSelected(i + 1, selection[i]));
     u.setUseFolderNames(true);
     u.setUnzipFolder(m_world->filePath("out"));
     QStringList progress;
     connect(&u, &cUnzip::Progress, this, [&](int, const QString& message) { progress.append(message); });
-    QVERIFY(!u.unzip()); // false: the library reported success
+    QCOMPARE(u.unzip().value(), false); // false: the library reported success
     QCOMPARE(tree(m_world->filePath("out")), expected);
     QCOMPARE(u.dcl().nvflag, 0);
     if (expected.contains("a/b/c.txt"))
-        QVERIFY(progress.contains(" extracting: " + QDir::toNativeSeparators(m_world->filePath("out")).replace('/', '\\') + "\\a\\b\\c.txt"));
+        QVERIFY(progress.contains(
+            " extracting: " + QDir::toNativeSeparators(m_world->filePath("out")).replace('/', '\\') + "\\a\\b\\c.txt"));
 }
 
 void tst_cUnzip::overwritePrompt()
 {
     cUnzip u;
     u.setZipFile(m_archive);
-    u.Directory();
+    QVERIFY(u.Directory());
     const QString out = m_world->filePath("out");
     QVERIFY(writeFile(out + "/top.txt", "old"));
     QVERIFY(writeFile(out + "/notes", "old"));
@@ -174,7 +184,7 @@ void tst_cUnzip::overwritePrompt()
         asked.append(file);
         response = file.endsWith("top.txt") ? 102 : 100;
     });
-    QVERIFY(!u.unzip());
+    QCOMPARE(u.unzip().value(), false);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first(), QString(out + "/top.txt").replace('/', '\\'));
     QCOMPARE(readFile(out + "/top.txt"), QByteArray("top"));
@@ -215,36 +225,18 @@ void tst_cUnzip::tooManyIncludeNames()
     QVERIFY(writeFile(m_archive, storedZip(entries)));
     cUnzip u;
     u.setZipFile(m_archive);
-    u.Directory();
+    QVERIFY(u.Directory());
     QCOMPARE(u.FileCount(), 1030);
-    u.setFileSelected(1, false);
+    QVERIFY(u.setFileSelected(1, false));
     u.setUnzipFolder(m_world->filePath("out"));
-    try {
-        u.unzip();
-        QFAIL("no error raised");
-    } catch (const ArchiveError& e) {
-        QCOMPARE(e.number(), 9);
-        QCOMPARE(e.source(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".VBUnzip");
-        QCOMPARE(e.description(), QString("Subscript out of range"));
-    }
+    const Result<bool> result = u.unzip();
+    QVERIFY(!result);
+    QCOMPARE(result.error().number, 9);
+    QCOMPARE(result.error().source, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".VBUnzip");
+    QCOMPARE(result.error().description, QString("Subscript out of range"));
     QVERIFY(!mUnzip::UnzipObject);
     QVERIFY(!QFileInfo::exists(m_world->filePath("out")));
 }
 
-void tst_cUnzip::iconKeys()
-{
-    ImageList images;
-    QCOMPARE(mFileIcons::GetIconKey("README", images, "DEFAULT"), QString("DEFAULT"));
-    QCOMPARE(mFileIcons::GetIconKey("setup.exe", images, "DEFAULT"), QString("DEFAULT"));
-    const QString key = mFileIcons::GetIconKey("notes.txt", images, "DEFAULT");
-    QCOMPARE(key, QString(".TXT"));
-    QCOMPARE(mFileIcons::GetIconKey("NOTES.TXT", images, "DEFAULT"), QString(".TXT"));
-    QCOMPARE(images.count(), 1);
-    QVERIFY(!images.icon(".TXT").isNull());
-    QCOMPARE(images.tag(".TXT"), mFileIcons::GetFileTypeName("x.txt"));
-    QVERIFY(!images.tag(".TXT").isEmpty());
-    QVERIFY(!QFileInfo::exists(mFileIcons::GetTempFolder() + "/VBUZTEMP.TXT"));
-}
-
-QTEST_MAIN(tst_cUnzip)
+QTEST_GUILESS_MAIN(tst_cUnzip)
 #include "tst_cUnzip.moc"

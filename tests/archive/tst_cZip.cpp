@@ -1,7 +1,6 @@
 // cZip and mZip: the option record, the run and the events the library's callbacks become.
 #include "ZipFixtures.h"
 
-#include "archive/ArchiveError.h"
 #include "archive/cZip.h"
 #include "archive/mZip.h"
 
@@ -46,6 +45,7 @@ private slots:
     void messageLevel();
     void fileSpecs();
     void zipWithBasePathAndRecursion();
+    void missingBasePathFailsTheRun();
     void blankBasePathKeepsFolder();
     void progressTurnsSlashes();
     void printCallbackLimits_data();
@@ -138,7 +138,8 @@ void tst_cZip::propertiesFillTheRecord()
     const QMap<QString, Binding> bindings{
         {"Encrypt", {&cZip::setEncrypt, &cZip::Encrypt, &infozip::ZPOPT::fEncrypt}},
         {"AddComment", {&cZip::setAddComment, &cZip::AddComment, &infozip::ZPOPT::fComment}},
-        {"IncludeSystemAndHiddenFiles", {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
+        {"IncludeSystemAndHiddenFiles",
+         {&cZip::setIncludeSystemAndHiddenFiles, &cZip::IncludeSystemAndHiddenFiles, &infozip::ZPOPT::fSystem}},
         {"StoreVolumeLabel", {&cZip::setStoreVolumeLabel, &cZip::StoreVolumeLabel, &infozip::ZPOPT::fVolume}},
         {"StoreDirectories", {&cZip::setStoreDirectories, &cZip::StoreDirectories, &infozip::ZPOPT::fNoDirEntries}},
         {"StoreFolderNames", {&cZip::setStoreFolderNames, &cZip::StoreFolderNames, &infozip::ZPOPT::fJunkDir}},
@@ -190,10 +191,14 @@ void tst_cZip::fileSpecs()
     z.AddFileSpec("*.bas");
     z.AddFileSpec("*.cls");
     QCOMPARE(z.FileSpecCount(), 2);
-    QCOMPARE(z.FileSpec(1), QString("*.bas"));
-    QCOMPARE(z.FileSpec(2), QString("*.cls"));
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, z.FileSpec(3));
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, z.FileSpec(0));
+    QCOMPARE(z.FileSpec(1).value(), QString("*.bas"));
+    QCOMPARE(z.FileSpec(2).value(), QString("*.cls"));
+    for (int outside : {0, 3}) {
+        const Result<QString> spec = z.FileSpec(outside);
+        QVERIFY(!spec);
+        QCOMPARE(spec.error().number, 9);
+        QCOMPARE(spec.error().description, QString("Subscript out of range"));
+    }
     z.ClearFileSpecs();
     QCOMPARE(z.FileSpecCount(), 0);
 }
@@ -213,11 +218,30 @@ void tst_cZip::zipWithBasePathAndRecursion()
         QCOMPARE(count, 1);
         progress.append(message);
     });
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
-    QCOMPARE(QDir::currentPath(), m_world->filePath("proj"));
+    QCOMPARE(QDir::currentPath(), m_world->path()); // the base folder was current for the run only
     QCOMPARE(entryNames(z.ZipFile()), (QStringList{"cls/cThing.cls", "forms/frmA.frm", "forms/frmA.frx", "main.bas"}));
     QVERIFY(progress.contains("  adding: forms\\frmA.frm (stored 0%)"));
+}
+
+void tst_cZip::missingBasePathFailsTheRun()
+{
+    // Packing the current folder instead would put the wrong files in the archive.
+    cZip z;
+    z.setZipFile(m_world->filePath("out.zip"));
+    z.setBasePath(m_world->filePath("no such folder"));
+    z.AddFileSpec("proj/main.bas");
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& message) { progress.append(message); });
+    QVERIFY(z.zip());
+    QVERIFY(!z.Success());
+    QCOMPARE(z.result(), int(infozip::ZE_PARMS));
+    QVERIFY(!QFileInfo::exists(m_world->filePath("out.zip")));
+    QCOMPARE(progress.size(), 1);
+    QVERIFY2(progress.first().startsWith("zip error: cannot make the base folder current:"),
+             qPrintable(progress.first()));
+    QCOMPARE(QDir::currentPath(), m_world->path());
 }
 
 void tst_cZip::blankBasePathKeepsFolder()
@@ -226,7 +250,7 @@ void tst_cZip::blankBasePathKeepsFolder()
     z.setZipFile("out.zip");
     z.setBasePath("   ");
     z.AddFileSpec("proj/main.bas");
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
     QCOMPARE(QDir::currentPath(), m_world->path());
     QCOMPARE(z.options().szRootDir, std::string("   "));
@@ -285,7 +309,7 @@ void tst_cZip::passwordAskedThenConfirmed()
         sizes.append(maxLength);
         password = "  tiger  ";
     });
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
     QCOMPARE(confirms, (QList<bool>{false, true}));
     QCOMPARE(sizes.first(), infozip::kPasswordBufferSize);
@@ -332,7 +356,7 @@ void tst_cZip::refusedPasswordStopsFurtherQuestions()
         cancel = true;
     });
     connect(&z, &cZip::CommentRequest, this, [&](QString&, bool&) { ++commentQuestions; });
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success()); // not an error: the archive is written without encryption
     QCOMPARE(passwordQuestions, 1);
     QCOMPARE(commentQuestions, 0);
@@ -365,7 +389,7 @@ void tst_cZip::commentAnswers()
         comment = answer;
         c = cancel;
     });
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
     QCOMPARE(mZip::ZipCancelled, stored.isEmpty());
     int error = 0;
@@ -389,7 +413,7 @@ void tst_cZip::cancelStopsTheRun()
         asked.append(name);
         cancel = asked.size() == 2;
     });
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(!z.Success());
     QCOMPARE(asked, (QStringList{"proj/main.bas", "proj/notes.txt"}));
     QVERIFY(!QFileInfo::exists("x.zip"));
@@ -402,11 +426,11 @@ void tst_cZip::deleteKeepsSuccess()
     z.setStoreFolderNames(true);
     z.AddFileSpec("proj/main.bas");
     z.AddFileSpec("proj/notes.txt");
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
     z.ClearFileSpecs();
     z.AddFileSpec("proj/n*");
-    z.Delete();
+    QVERIFY(z.Delete());
     QVERIFY(z.Success());
     QCOMPARE(z.options().fDeleteEntries, 0);
     QCOMPARE(entryNames("d.zip"), QStringList{"proj/main.bas"});
@@ -414,10 +438,10 @@ void tst_cZip::deleteKeepsSuccess()
     z.setZipFile("missing.zip");
     z.ClearFileSpecs();
     z.AddFileSpec("nothing");
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(!z.Success());
     z.setZipFile("d.zip");
-    z.Delete(); // succeeds, yet Success still tells of the failed zip
+    QVERIFY(z.Delete()); // succeeds, yet Success still tells of the failed zip
     QVERIFY(!z.Success());
 }
 
@@ -427,10 +451,10 @@ void tst_cZip::tooManySpecs()
     z.setZipFile("many.zip");
     for (int i = 0; i < 1022; ++i)
         z.AddFileSpec("proj/main.bas");
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(z.Success());
     z.AddFileSpec("proj/notes.txt");
-    z.zip();
+    QVERIFY(z.zip());
     QVERIFY(!z.Success());
     QCOMPARE(entryNames("many.zip"), QStringList{"main.bas"});
 }

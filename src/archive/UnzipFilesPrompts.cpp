@@ -1,0 +1,41 @@
+#include "archive/UnzipFilesPrompts.h"
+
+#include "archive/CGUnzipFiles.h"
+#include "archive/InfoZipApi.h"
+#include "platform/UiServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace UnzipFilesPrompts {
+
+void askWithDialogs(CGUnzipFiles& unzip, QWidget* owner)
+{
+    const QPointer<QWidget> parent(owner);
+    QObject::connect(&unzip, &CGUnzipFiles::OverWritePrompt, &unzip, [parent](const QString& file, int& response) {
+        const UiServices::Answer answer =
+            ui().message(parent, QStringLiteral("Overwrite ") + file + u'?', UiServices::Buttons::YesNoCancel,
+                         UiServices::Icon::Exclamation, QStringLiteral("VBUnZip32 - File Already Exists!"));
+        switch (answer) {
+        case UiServices::Answer::No:
+            response = infozip::kReplaceNo;
+            break;
+        case UiServices::Answer::Cancel:
+            response = infozip::kReplaceNone;
+            break;
+        default:
+            response = infozip::kReplaceYes;
+            break;
+        }
+    });
+    QObject::connect(&unzip, &CGUnzipFiles::PasswordRequest, &unzip, [parent](QString& password, bool& cancel) {
+        const std::optional<QString> answer =
+            ui().passwordBox(parent, QStringLiteral("Please Enter The Password!"), UiServices::applicationTitle());
+        if (answer)
+            password = *answer;
+        else
+            cancel = true;
+    });
+}
+
+} // namespace UnzipFilesPrompts
