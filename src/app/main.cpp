@@ -1,3 +1,5 @@
+#include "archive/frmUnzip.h"
+#include "archive/frmZip.h"
 #include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "shell/SystemToolsCommands.h"
@@ -14,7 +16,12 @@ int main(int argc, char** argv)
             DocumentCommands::install(main);
             SystemToolsCommands::install(main);
             frmCalculator::install(main);
+            frmZip::install(main);
+            frmUnzip::install(main);
         }))
         return 1;
+    // An archive named on the command line opens in the unzip window.
+    if (frmMain* main = mMain::mainWindow())
+        frmUnzip::openFromCommandLine(*main, QApplication::arguments().mid(1));
     return QApplication::exec();
 }
