@@ -48,6 +48,12 @@ int entryNumber(const QTreeWidgetItem* item)
     return item->data(ColName, Qt::UserRole).toString().mid(4).toInt();
 }
 
+// The engine gives paths with "\\" separators; here folders are separated by "/".
+QString shownPath(QString path)
+{
+    return path.replace(u'\\', u'/');
+}
+
 bool looksLikeArchive(const QString& path)
 {
     const QFileInfo info(path);
@@ -228,7 +234,7 @@ void frmUnzip::askOverwrite(const QString& file, int& response)
         if (!window)
             return std::nullopt;
         frmOverwrite dialog(window);
-        dialog.setTheCaption(tr("Do you want to overwrite the existing copy of ") + file + u'?');
+        dialog.setTheCaption(tr("Do you want to overwrite the existing copy of ") + shownPath(file) + u'?');
         dialog.exec();
         return dialog.replaceCode();
     });
@@ -337,7 +343,7 @@ void frmUnzip::OpenArchive(const QString& path)
         item->setText(ColDate, locale.toString(entry.date.date(), QLocale::ShortFormat) + u' ' +
                                    locale.toString(entry.date.time(), QLocale::ShortFormat));
         item->setText(ColPacked, QString::number(m_cUnzip->FilePackedSize(n).value_or(0)));
-        item->setText(ColFolder, entry.folder);
+        item->setText(ColFolder, shownPath(entry.folder));
         for (int column : {ColSize, ColPacked})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);

@@ -28,6 +28,26 @@ public:
     {
         SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
                             QStringLiteral("0"));
+        start();
+    }
+    ~ArchiveSuite() { mMain::Shutdown(); }
+    ArchiveSuite(const ArchiveSuite&) = delete;
+    ArchiveSuite& operator=(const ArchiveSuite&) = delete;
+
+    // Ends the suite and starts it again in the same world (settings and registry kept).
+    void restart()
+    {
+        mMain::Shutdown();
+        start();
+    }
+
+    TestWorld world; // first: the suite starts inside it
+    bool started = false;
+    frmMain* main = nullptr;
+
+private:
+    void start()
+    {
         started = mMain::Main([](frmMain& frame) {
             DocumentCommands::install(frame);
             frmZip::install(frame);
@@ -35,13 +55,6 @@ public:
         });
         main = mMain::mainWindow();
     }
-    ~ArchiveSuite() { mMain::Shutdown(); }
-    ArchiveSuite(const ArchiveSuite&) = delete;
-    ArchiveSuite& operator=(const ArchiveSuite&) = delete;
-
-    TestWorld world; // first: the suite starts inside it
-    bool started = false;
-    frmMain* main = nullptr;
 };
 
 // Answers the modal dialogs a window opens itself (frmOverwrite, frmPassword), in order: each step
