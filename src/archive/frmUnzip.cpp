@@ -339,16 +339,20 @@ void frmUnzip::OpenArchive(const QString& path)
         item->setData(ColName, Qt::UserRole, QString(QStringLiteral("File") + QString::number(n)));
         item->setText(ColName, entry.encrypted ? QString(entry.name + u'+') : entry.name);
         item->setIcon(ColName, ilsIcons16.icon(mFileIcons::GetIconKey(entry.name, ilsIcons16, QStringLiteral("DEFAULT"))));
-        item->setText(ColSize, QString::number(entry.size));
+        // The file's own size and what it takes in the archive.
+        item->setText(ColSize, QString::number(entry.uncompressedSize));
         item->setText(ColDate, locale.toString(entry.date.date(), QLocale::ShortFormat) + u' ' +
                                    locale.toString(entry.date.time(), QLocale::ShortFormat));
-        item->setText(ColPacked, QString::number(m_cUnzip->FilePackedSize(n).value_or(0)));
+        item->setText(ColPacked, QString::number(entry.size));
         item->setText(ColFolder, shownPath(entry.folder));
         for (int column : {ColSize, ColPacked})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
     lvwZip->addTopLevelItems(items);
+    // Dates in the system's format may need more room than the column starts with.
+    lvwZip->resizeColumnToContents(ColDate);
+    lvwZip->header()->resizeSection(ColDate, std::max(128, lvwZip->header()->sectionSize(ColDate)));
 }
 
 void frmUnzip::UpdateCommandStates()

@@ -131,6 +131,20 @@ private slots:
         auto* sub = qobject_cast<QMdiSubWindow*>(m_unzip->parentWidget());
         QVERIFY(m_suite->main->mdiArea()->viewport()->rect().contains(sub->geometry()));
         saveScreenshot(m_suite->main, QStringLiteral("unzip-window"));
+        // A smaller frame keeps the window whole: the area scrolls to it.
+        m_suite->main->resize(700, 500);
+        QTest::qWait(50);
+        saveScreenshot(m_suite->main, QStringLiteral("unzip-window-small-frame"));
+
+        // Size is the file's own size, Packed what it takes in the archive.
+        ZipFixtures::Entry deflated{"big.txt", QByteArray(1000, 'a')};
+        deflated.method = 8;
+        const QString packed = path(QStringLiteral("packed.zip"));
+        QVERIFY(writeFile(packed, ZipFixtures::zipArchive({deflated})));
+        openByDialog(packed);
+        QCOMPARE(list()->topLevelItem(0)->text(1), QStringLiteral("1000"));
+        QVERIFY(list()->topLevelItem(0)->text(3).toInt() < 100);
+        QVERIFY(list()->topLevelItem(0)->text(3).toInt() > 0);
     }
 
     void notAnArchiveListsNothingAndSaysNothing()

@@ -228,6 +228,7 @@ private slots:
         QCOMPARE(ZipFixtures::run(tool, arguments, out, &output), 0);
         QCOMPARE(readFile(out + QStringLiteral("/a.txt")), readFile(file(QStringLiteral("a.txt"))));
         QCOMPARE(readFile(out + QStringLiteral("/b.bin")), readFile(file(QStringLiteral("b.bin"))));
+        saveScreenshot(m_suite->main, QStringLiteral("zip-window-packed-") + QString::fromLatin1(QTest::currentDataTag()));
         if (encrypt) {
             QString technical;
             ZipFixtures::run(QStringLiteral("7z"), {"l", "-slt", "-ps3cret", target}, out, &technical);
