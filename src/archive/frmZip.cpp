@@ -3,6 +3,7 @@
 #include "archive/ArchiveJob.h"
 #include "archive/DroppedFiles.h"
 #include "archive/ToolWindow.h"
+#include "archive/ZipBatches.h"
 #include "archive/cZip.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
@@ -222,11 +223,18 @@ void frmZip::connectEngine()
     connect(
         m_cZ, &cZip::PasswordRequest, m_job,
         [this, window](QString& password, int, bool confirm, bool& cancel) {
-            const std::optional<QString> answer = m_job->ask<QString>([window, confirm]() -> std::optional<QString> {
-                return ui().passwordBox(window, confirm ? tr("Confirm password:") : tr("Enter password:"),
-                                        AppPaths::appName());
-            });
-            const QString text = answer.value_or(QString()).trimmed();
+            QString text;
+            if (m_givenPassword) {
+                text = *m_givenPassword; // a later run of the same archive
+            } else {
+                const std::optional<QString> answer = m_job->ask<QString>([window, confirm]() -> std::optional<QString> {
+                    return ui().passwordBox(window, confirm ? tr("Confirm password:") : tr("Enter password:"),
+                                            AppPaths::appName());
+                });
+                text = answer.value_or(QString()).trimmed();
+                if (confirm || text.isEmpty())
+                    m_givenPassword = text;
+            }
             if (text.isEmpty())
                 cancel = true;
             else
@@ -236,6 +244,11 @@ void frmZip::connectEngine()
     connect(
         m_cZ, &cZip::CommentRequest, m_job,
         [this, window](QString& comment, bool& cancel) {
+            if (m_commentAsked) {
+                cancel = true; // a later run: the comment stays as the first run wrote it
+                return;
+            }
+            m_commentAsked = true;
             const std::optional<QString> answer = m_job->ask<QString>([window]() -> std::optional<QString> {
                 return ui().inputBox(window, tr("Enter comment:"), AppPaths::appName(), QString());
             });
@@ -314,9 +327,9 @@ void frmZip::CreateZip()
     m_cZ->setStoreFolderNames(chkFolders->isChecked());
     m_cZ->setStoreDirectories(chkDirectories->isChecked());
     m_cZ->setRecurseSubDirs(false);
-    m_cZ->ClearFileSpecs();
+    m_packing.clear();
     for (int i = 0; i < FileList1->count(); ++i)
-        m_cZ->AddFileSpec(FileList1->item(i)->text());
+        m_packing << FileList1->item(i)->text();
     startRun(false);
 }
 
@@ -340,9 +353,21 @@ void frmZip::runSelfTest()
 void frmZip::startRun(bool selfTest)
 {
     m_selfTest = selfTest;
-    m_runStatus = {};
+    m_runResult = false;
+    m_givenPassword.reset();
+    m_commentAsked = false;
     setRunning(true);
-    m_job->start([this] { m_runStatus = m_cZ->zip(); });
+    if (selfTest) {
+        m_job->start([this] {
+            const Status run = m_cZ->zip();
+            m_runResult = run ? Result<bool>(m_cZ->Success()) : Result<bool>(run.error());
+        });
+        return;
+    }
+    const QString target = txtzipfolder->text();
+    m_job->start([this, target] {
+        m_runResult = ZipBatches::pack(*m_cZ, m_packing, target, [this] { return m_job->cancelRequested(); });
+    });
 }
 
 void frmZip::setRunning(bool running)
@@ -359,17 +384,18 @@ void frmZip::runFinished()
 {
     const bool stopped = m_job->cancelRequested();
     setRunning(false);
-    if (!m_runStatus) {
-        ShowSystemError(m_runStatus.error(), this);
+    if (!m_runResult) {
+        ShowSystemError(m_runResult.error(), this);
         return;
     }
-    if (stopped && !m_cZ->Success()) {
+    const bool packed = *m_runResult;
+    if (stopped && !packed) {
         // A stopped run leaves the archive as it was before.
         sbrMain->showMessage(tr("Stopped: the archive was not changed."));
         return;
     }
     if (m_selfTest) {
-        if (m_cZ->Success())
+        if (packed)
             ui().message(this,
                          tr("Zipped files.") + QStringLiteral("\r\n\r\n   ") +
                              tr("Source: files matching *.fr*;*.cls;*.bas from ") + m_cZ->BasePath() +
@@ -379,7 +405,7 @@ void frmZip::runFinished()
             ui().message(this, tr("Zipping failed."), UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
         return;
     }
-    if (m_cZ->Success())
+    if (packed)
         ui().message(this,
                      tr("Zipped ") + QString::number(FileList1->count()) + tr(" file(s).") +
                          QStringLiteral("\r\n\r\n   ") + tr("To: ") + m_cZ->ZipFile(),

@@ -2,7 +2,10 @@
 
 #include "platform/Result.h"
 
+#include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class ArchiveJob;
 class QAction;
@@ -59,8 +62,12 @@ private:
 
     cZip* m_cZ = nullptr;
     ArchiveJob* m_job = nullptr;
-    Status m_runStatus;
+    Result<bool> m_runResult = false;
     bool m_selfTest = false;
+    QStringList m_packing; // the files of the current run
+    // Answers given in the first of several library runs, given again to the later ones.
+    std::optional<QString> m_givenPassword;
+    bool m_commentAsked = false;
 
     QPushButton* cmdSingleFile = nullptr;
     QListWidget* FileList1 = nullptr;

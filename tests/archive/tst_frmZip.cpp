@@ -1,5 +1,6 @@
 #include "ArchiveWindowTesting.h"
 
+#include "archive/cUnzip.h"
 #include "archive/cZip.h"
 
 #include <QCheckBox>
@@ -288,19 +289,22 @@ private slots:
     {
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("closeWindow");
-        QTest::newRow("new archive, Stop") << false << false;
-        QTest::newRow("existing archive, Stop") << true << false;
-        QTest::newRow("new archive, window closed") << false << true;
+        QTest::addColumn<int>("files");
+        QTest::newRow("new archive, Stop") << false << false << 200;
+        QTest::newRow("existing archive, Stop") << true << false << 200;
+        QTest::newRow("new archive, window closed") << false << true << 200;
+        QTest::newRow("several library runs, existing archive, Stop") << true << false << 1100;
     }
     void stopInTheMiddleLeavesNoHalfArchive()
     {
         QFETCH(bool, existing);
         QFETCH(bool, closeWindow);
+        QFETCH(int, files);
         const QString many = m_suite->world.path(QStringLiteral("many"));
         QDir().mkpath(many);
         QStringList paths;
-        for (int i = 0; i < 200; ++i) {
-            paths << many + QStringLiteral("/f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 0; i < files; ++i) {
+            paths << many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
             QVERIFY(writeFile(paths.last(), QByteArray::number(i).repeated(100)));
         }
         m_zip->addPaths({many});
@@ -333,6 +337,32 @@ private slots:
         QCOMPARE(ZipFixtures::tree(outFolder), existing ? QStringList{"stop.zip"} : QStringList{});
         if (existing)
             QCOMPARE(readFile(target), old);
+    }
+
+    // More files than one library run takes: one archive, one password question and its confirmation.
+    void moreFilesThanOneRunTakes()
+    {
+        const QString many = m_suite->world.path(QStringLiteral("many"));
+        QDir().mkpath(many);
+        for (int i = 0; i < 2100; ++i)
+            QVERIFY(writeFile(many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i)));
+        m_zip->addPaths({many});
+        const QString target = m_suite->world.path(QStringLiteral("big.zip"));
+        QVERIFY(writeFile(target, ZipFixtures::storedZip({{"old.txt", "old"}})));
+        control<QLineEdit>("txtzipfolder")->setText(target);
+        control<QCheckBox>("chkEncrypt")->setChecked(true);
+        ui().answerInput(QStringLiteral("pw"));
+        ui().answerInput(QStringLiteral("pw"));
+        ui().answerMessage(UiServices::Answer::Ok);
+        QVERIFY(createAndWait());
+        QCOMPARE(ui().messages().last().text, QStringLiteral("Zipped 2100 file(s).\r\n\r\n   To: ") + target);
+        cUnzip lister;
+        lister.setZipFile(target);
+        QVERIFY(lister.Directory());
+        QCOMPARE(lister.FileCount(), 2101);
+        QCOMPARE(lister.FileName(1).value_or(QString()), QStringLiteral("old.txt"));
+        QVERIFY(lister.FileEncrypted(2101).value_or(false));
+        QCOMPARE(ZipFixtures::tree(m_suite->world.appDir()).filter(QStringLiteral(".part")), QStringList{});
     }
 
     void droppedFilesAndFoldersAreAdded_data()
