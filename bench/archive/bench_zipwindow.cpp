@@ -2,7 +2,7 @@
 // X server: whether the windows stay responsive while the worker runs. A timer on the user-interface
 // thread ticks every 5 ms; a gap between two ticks is a frame the thread could not have drawn.
 //   pack      Create Zip File clicked until the window is ready again (every "adding:" line shown)
-//   list      opening the archive in the unzip window (done on the user-interface thread)
+//   list      opening the archive in the unzip window until its entries are listed
 //   extract   Extract... with the folder chosen until the window is ready again
 // For each: wall time, longest gap, gaps over 100 ms, and the same probe idle for 1 s before.
 // Each round is a fresh process (`bench_zipwindow --round`) under a private Xvfb with openbox.
@@ -98,12 +98,9 @@ int roundOnce(int argc, char** argv, int count)
         [zip] { return !zip->busy(); });
     const int packFrames = app.framesPainted() - framesBefore;
     const int lines = log->count();
-    for (const auto& message : world.ui().messages())
-        std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
-    std::fprintf(stderr, "listed %d files\n", int(zip->findChild<QListWidget*>(QStringLiteral("FileList1"))->count()));
 
     frmUnzip* unzip = frmUnzip::open(main);
-    const Probe list = measure(app, [unzip, &archive] { unzip->OpenArchive(archive); }, [] { return true; });
+    const Probe list = measure(app, [unzip, &archive] { unzip->OpenArchive(archive); }, [unzip] { return !unzip->busy(); });
     const int entries = unzip->findChild<QTreeWidget*>(QStringLiteral("lvwZip"))->topLevelItemCount();
     const QString out = world.path(QStringLiteral("out"));
     QDir().mkpath(out);
@@ -139,7 +136,7 @@ int main(int argc, char** argv)
                 qPrintable(BenchStats::loadAverage()));
     std::printf("%5s %9s %9s %7s %7s %7s %9s %9s %9s %9s %7s %9s\n", "round", "pack", "frozen", ">100", "frames",
                 "lines", "list", "extract", "frozen", ">100", "entries", "idle max");
-    std::vector<double> pack, packGap, list, extract, extractGap, idle;
+    std::vector<double> pack, packGap, list, listGap, extract, extractGap, idle;
     for (int i = 0; i < rounds; ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -156,6 +153,7 @@ int main(int argc, char** argv)
         pack.push_back(v[0].toDouble());
         packGap.push_back(v[1].toDouble());
         list.push_back(v[5].toDouble());
+        listGap.push_back(v[6].toDouble());
         extract.push_back(v[7].toDouble());
         extractGap.push_back(v[8].toDouble());
         idle.push_back(v[11].toDouble());
@@ -167,7 +165,8 @@ int main(int argc, char** argv)
     std::printf("all in ms:\n");
     std::printf("  pack %d files (wall):                 %s\n", files, qPrintable(BenchStats::summary(pack)));
     std::printf("  longest frozen frame while packing:  %s (goal < 100)\n", qPrintable(BenchStats::summary(packGap)));
-    std::printf("  open and list the archive (UI thread): %s\n", qPrintable(BenchStats::summary(list)));
+    std::printf("  open and list the archive (wall):      %s\n", qPrintable(BenchStats::summary(list)));
+    std::printf("  longest frozen frame while listing:  %s (goal < 100)\n", qPrintable(BenchStats::summary(listGap)));
     std::printf("  extract all (wall):                  %s\n", qPrintable(BenchStats::summary(extract)));
     std::printf("  longest frozen frame while extracting: %s (goal < 100)\n",
                 qPrintable(BenchStats::summary(extractGap)));

@@ -28,6 +28,7 @@ void ArchiveJob::onThreadFinished()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
+    flushLines();
     emit finished();
 }
 
@@ -48,13 +49,30 @@ void ArchiveJob::cancelAndWait()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
+    flushLines();
     emit finished();
 }
 
 void ArchiveJob::post(const QString& line)
 {
-    // Queued: the worker goes on while the window shows the line.
-    emit lineReady(line);
+    const std::lock_guard lock(m_mutex);
+    m_lines << line;
+    if (m_flushPending)
+        return;
+    m_flushPending = true;
+    QMetaObject::invokeMethod(this, &ArchiveJob::flushLines, Qt::QueuedConnection);
+}
+
+void ArchiveJob::flushLines()
+{
+    QStringList lines;
+    {
+        const std::lock_guard lock(m_mutex);
+        lines.swap(m_lines);
+        m_flushPending = false;
+    }
+    if (!lines.isEmpty())
+        emit linesReady(lines);
 }
 
 bool ArchiveJob::askRaw(std::function<void()> question)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -36,7 +37,8 @@ public:
     // requestCancel(), then waits until the worker has ended.
     void cancelAndWait();
 
-    // From the worker: shows `line` through the lineReady() signal, in order, without waiting.
+    // From the worker: hands `line` to linesReady(), in order, without waiting. Lines that come
+    // faster than the window takes them arrive together, so the window does one update for many.
     void post(const QString& line);
 
     // From the worker: runs `question` on this object's thread and waits for its answer; nullopt
@@ -51,7 +53,7 @@ public:
     }
 
 signals:
-    void lineReady(const QString& line);
+    void linesReady(const QStringList& lines);
     void finished();
 
 private:
@@ -61,9 +63,12 @@ private:
     };
     bool askRaw(std::function<void()> question);
     void onThreadFinished();
+    void flushLines();
 
     QThread* m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    QStringList m_lines; // posted, not yet handed on; under m_mutex
+    bool m_flushPending = false;
 };

@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -89,6 +90,7 @@ frmUnzip::frmUnzip(QWidget* parent) : QWidget(parent)
 
 frmUnzip::~frmUnzip()
 {
+    disconnect(m_job, nullptr, this, nullptr);
     m_job->cancelAndWait();
 }
 
@@ -223,8 +225,8 @@ void frmUnzip::connectEngine()
     connect(m_cUnzip, &cUnzip::PasswordRequest, m_job, [this](QString& password, bool& cancel) {
         askPassword(password, cancel);
     }, Qt::DirectConnection);
-    connect(m_job, &ArchiveJob::lineReady, sbrMain, [this](const QString& line) { sbrMain->showMessage(line); });
-    connect(m_job, &ArchiveJob::finished, this, &frmUnzip::extractFinished);
+    connect(m_job, &ArchiveJob::linesReady, sbrMain, [this](const QStringList& lines) { sbrMain->showMessage(lines.last()); });
+    connect(m_job, &ArchiveJob::finished, this, &frmUnzip::runFinished);
 }
 
 void frmUnzip::askOverwrite(const QString& file, int& response)
@@ -322,11 +324,29 @@ void frmUnzip::OpenArchive(const QString& path)
         return;
     lvwZip->clear();
     m_cUnzip->setZipFile(path);
-    if (Status listed = m_cUnzip->Directory(); !listed)
-        ShowSystemError(listed.error(), this);
+    m_opening = path;
+    m_run = Run::Listing;
+    m_listStatus = {};
+    setRunning(true);
+    m_job->start([this] { m_listStatus = m_cUnzip->Directory(); });
+}
+
+void frmUnzip::runFinished()
+{
+    if (m_run == Run::Listing)
+        listingFinished();
+    else
+        extractFinished();
+}
+
+void frmUnzip::listingFinished()
+{
+    setRunning(false);
+    if (!m_listStatus)
+        ShowSystemError(m_listStatus.error(), this);
     const int count = m_cUnzip->FileCount();
     if (count > 0) {
-        FileOpenMRU.Add(path);
+        FileOpenMRU.Add(m_opening);
         ShowRecentArchives();
     }
     UpdateCommandStates();
@@ -349,10 +369,13 @@ void frmUnzip::OpenArchive(const QString& path)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
-    lvwZip->addTopLevelItems(items);
     // Dates in the system's format may need more room than the column starts with.
-    lvwZip->resizeColumnToContents(ColDate);
-    lvwZip->header()->resizeSection(ColDate, std::max(128, lvwZip->header()->sectionSize(ColDate)));
+    const QFontMetrics metrics(lvwZip->font());
+    int dateWidth = 128;
+    for (const QTreeWidgetItem* item : std::as_const(items))
+        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(item->text(ColDate)) + 12);
+    lvwZip->header()->resizeSection(ColDate, dateWidth);
+    lvwZip->addTopLevelItems(items);
 }
 
 void frmUnzip::UpdateCommandStates()
@@ -424,6 +447,7 @@ void frmUnzip::extract()
     m_cUnzip->setPromptToOverwrite(chkOverwritePrompt->isChecked());
     m_cUnzip->setUseFolderNames(chkUseFolderNames->isChecked());
     m_runResult = false;
+    m_run = Run::Extracting;
     setRunning(true);
     m_job->start([this] { m_runResult = m_cUnzip->unzip(); });
 }

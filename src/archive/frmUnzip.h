@@ -37,6 +37,7 @@ public:
     // Opens the first archive among the program's arguments in the window; false when none is one.
     static bool openFromCommandLine(frmMain& main, const QStringList& arguments);
 
+    // Lists the archive on the worker; the list fills when it is read.
     void OpenArchive(const QString& path);
     bool busy() const;
 
@@ -57,6 +58,8 @@ private:
     void selectAll();
     void invertSelection();
     void extract();
+    void runFinished();
+    void listingFinished();
     void extractFinished();
     void setRunning(bool running);
     void askOverwrite(const QString& file, int& response);
@@ -67,7 +70,11 @@ private:
     cMRU FileOpenMRU;
     cMRU ExtractToMRU;
     ImageList ilsIcons16;
+    enum class Run { Listing, Extracting };
+    Run m_run = Run::Listing;
     Result<bool> m_runResult = false;
+    Status m_listStatus;
+    QString m_opening; // the archive being listed
     bool m_saved = false;
 
     QPushButton* cmdOpen = nullptr;

@@ -55,6 +55,7 @@ frmZip::frmZip(QWidget* parent) : QWidget(parent)
 frmZip::~frmZip()
 {
     // The worker uses the engine: it must be over before the engine goes.
+    disconnect(m_job, nullptr, this, nullptr);
     m_job->cancelAndWait();
 }
 
@@ -259,7 +260,7 @@ void frmZip::connectEngine()
                 comment = text;
         },
         Qt::DirectConnection);
-    connect(m_job, &ArchiveJob::lineReady, this, &frmZip::showProgress);
+    connect(m_job, &ArchiveJob::linesReady, this, &frmZip::showProgress);
     connect(m_job, &ArchiveJob::finished, this, &frmZip::runFinished);
 }
 
@@ -306,12 +307,16 @@ void frmZip::CreateZip()
                      UiServices::Icon::Critical, tr("No Destination File to Zip to.."));
         return;
     }
-    // Packing the archive into itself would read it while it is being replaced.
-    const QString targetPath = QFileInfo(target).absoluteFilePath();
+    // Packing the archive into itself would read it while it is being replaced. Only files of the
+    // target's name can be it, so only those are resolved.
+    const QFileInfo targetInfo(target);
+    const QString targetCanonical = targetInfo.canonicalFilePath();
     for (int i = 0; i < FileList1->count(); ++i) {
         const QFileInfo packed(FileList1->item(i)->text());
-        const bool same = packed.absoluteFilePath() == targetPath ||
-                          (packed.exists() && packed.canonicalFilePath() == QFileInfo(target).canonicalFilePath());
+        if (packed.fileName() != targetInfo.fileName())
+            continue;
+        const bool same = packed.absoluteFilePath() == targetInfo.absoluteFilePath() ||
+                          (!targetCanonical.isEmpty() && packed.canonicalFilePath() == targetCanonical);
         if (same) {
             ui().message(this,
                          tr("The destination file is one of the files to zip:") + QStringLiteral("\r\n\r\n   ") +
@@ -414,10 +419,10 @@ void frmZip::runFinished()
         ui().message(this, tr("Zip Failed."), UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
 }
 
-void frmZip::showProgress(const QString& line)
+void frmZip::showProgress(const QStringList& lines)
 {
-    sbrMain->showMessage(line);
-    lstLog->addItem(line);
+    sbrMain->showMessage(lines.last());
+    lstLog->addItems(lines);
     lstLog->setCurrentRow(lstLog->count() - 1);
 }
 

@@ -55,7 +55,7 @@ private:
     void runSelfTest();
     void startRun(bool selfTest);
     void runFinished();
-    void showProgress(const QString& line);
+    void showProgress(const QStringList& lines);
     void setRunning(bool running);
     void saveEncryptionChoice();
     static void toggleOption(QCheckBox* box, QAction* menuEntry);

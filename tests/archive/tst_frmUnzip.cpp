@@ -51,10 +51,12 @@ class tst_frmUnzip : public QObject
         m_suite->restart();
         openWindow();
     }
+    // Opens through the dialog and waits until the archive has been read.
     void openByDialog(const QString& archive)
     {
         ui().answerFile(archive);
         control<QPushButton>("cmdOpen")->click();
+        QVERIFY(QTest::qWaitFor([this] { return !m_unzip->busy(); }, 30000));
     }
     QString makeFolder(const QString& name) const
     {
@@ -408,7 +410,7 @@ private slots:
         // The boxes start ticked whatever was stored.
         QVERIFY(control<QCheckBox>("chkOverwritePrompt")->isChecked());
         control<QAction>("mnuRecent3")->trigger();
-        QCOMPARE(list()->topLevelItemCount(), 1);
+        QTRY_COMPARE(list()->topLevelItemCount(), 1);
         QCOMPARE(control<QAction>("mnuRecent1")->text(), QStringLiteral("&1) ") + archives.at(3));
         QVERIFY(control<QAction>("mnuRecent1")->isChecked());
     }
@@ -422,14 +424,14 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_unzip, &drop);
-        QCOMPARE(list()->topLevelItemCount(), 3);
+        QTRY_COMPARE(list()->topLevelItemCount(), 3);
 
         const QString other = path(QStringLiteral("other.ZIP"));
         QVERIFY(writeFile(other, ZipFixtures::storedZip({{"one.txt", "1"}})));
         QVERIFY(!frmUnzip::openFromCommandLine(*m_suite->main, {path(QStringLiteral("docs")), "nothing.zip"}));
         QVERIFY(frmUnzip::openFromCommandLine(*m_suite->main, {other}));
         QCOMPARE(m_suite->main->activeChild(), m_unzip);
-        QCOMPARE(list()->topLevelItemCount(), 1);
+        QTRY_COMPARE(list()->topLevelItemCount(), 1);
     }
 
     void unsafeNamesStayInsideTheFolder()
