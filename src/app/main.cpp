@@ -1,3 +1,4 @@
+#include "addressbook/AddressBookCommands.h"
 #include "archive/frmUnzip.h"
 #include "archive/frmZip.h"
 #include "calculator/frmCalculator.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quennix"));
     if (!mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
+            AddressBookCommands::install(main);
             SystemToolsCommands::install(main);
             frmCalculator::install(main);
             frmZip::install(main);

@@ -28,6 +28,7 @@ QMessageBox::StandardButtons toQt(UiServices::Buttons buttons)
     case B::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case B::YesNo:
+    case B::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case B::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -183,7 +184,13 @@ private:
 UiServices::Answer QtUiServices::showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                                              const QString& title)
 {
-    QMessageBox box(toQt(icon), title, text, toQt(buttons), parent);
+    // Texts break lines with CR LF or a lone CR as the older program wrote them.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    QMessageBox box(toQt(icon), title, shown, toQt(buttons), parent);
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return fromQt(box.exec());
 }
 

@@ -17,7 +17,8 @@ class UiServices
 {
 public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    // YesNoDefaultNo: Yes and No with No preselected, for questions whose Yes cannot be undone.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoDefaultNo };
     enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
     // A file dialog as the suite describes it. `filter` keeps the "Description|*.a;*.b|..." form.

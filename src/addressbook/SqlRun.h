@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Runs one statement on a connection, forward only, with the values bound in order. User text only
+// ever reaches the database this way, never inside the statement text.
+namespace SqlRun {
+
+AppError error(const QSqlError& error, const QString& source);
+Result<QSqlQuery> query(const QSqlDatabase& db, const QString& statement, const QString& source,
+                        const QVariantList& values = {});
+
+} // namespace SqlRun
