@@ -64,7 +64,10 @@ void makeFiles(const QString& root, int count)
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/file%1.txt").arg(i, 5, 10, QLatin1Char('0')));
         if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray("line ").append(QByteArray::number(i)).append(" of some text\n").repeated(50 + (i * 37) % 800));
+            file.write(QByteArray("line ")
+                           .append(QByteArray::number(i))
+                           .append(" of some text\n")
+                           .repeated(50 + (i * 37) % 800));
     }
 }
 
@@ -100,7 +103,8 @@ int roundOnce(int argc, char** argv, int count)
     const int lines = log->count();
 
     frmUnzip* unzip = frmUnzip::open(main);
-    const Probe list = measure(app, [unzip, &archive] { unzip->OpenArchive(archive); }, [unzip] { return !unzip->busy(); });
+    const Probe list = measure(
+        app, [unzip, &archive] { unzip->OpenArchive(archive); }, [unzip] { return !unzip->busy(); });
     const int entries = unzip->findChild<QTreeWidget*>(QStringLiteral("lvwZip"))->topLevelItemCount();
     const QString out = world.path(QStringLiteral("out"));
     QDir().mkpath(out);

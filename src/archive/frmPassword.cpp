@@ -16,8 +16,8 @@ frmPassword::frmPassword(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Enter Password"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    const QIcon keyIcon = QIcon::fromTheme(QStringLiteral("dialog-password"),
-                                           style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    const QIcon keyIcon =
+        QIcon::fromTheme(QStringLiteral("dialog-password"), style()->standardIcon(QStyle::SP_MessageBoxInformation));
     setWindowIcon(keyIcon);
 
     auto* icon = new QLabel(this);

@@ -195,8 +195,8 @@ void frmUnzip::buildMenus(QVBoxLayout* layout)
     mnuUseFolderNames->setObjectName(QStringLiteral("mnuUseFolderNames"));
     mnuOverwritePrompt = options->addAction(tr("&Overwrite Prompt"));
     mnuOverwritePrompt->setObjectName(QStringLiteral("mnuOverwritePrompt"));
-    for (auto [entry, box] : {std::pair{mnuUseFolderNames, &chkUseFolderNames},
-                              std::pair{mnuOverwritePrompt, &chkOverwritePrompt}}) {
+    for (auto [entry, box] :
+         {std::pair{mnuUseFolderNames, &chkUseFolderNames}, std::pair{mnuOverwritePrompt, &chkOverwritePrompt}}) {
         entry->setCheckable(true);
         entry->setChecked(true);
         connect(entry, &QAction::triggered, this, [entry, box] {
@@ -219,13 +219,14 @@ void frmUnzip::connectEngine()
     connect(
         m_cUnzip, &cUnzip::Cancel, m_job, [this](const QString&, bool& cancel) { cancel = m_job->cancelRequested(); },
         Qt::DirectConnection);
-    connect(m_cUnzip, &cUnzip::OverWritePrompt, m_job, [this](const QString& file, int& response) {
-        askOverwrite(file, response);
-    }, Qt::DirectConnection);
-    connect(m_cUnzip, &cUnzip::PasswordRequest, m_job, [this](QString& password, bool& cancel) {
-        askPassword(password, cancel);
-    }, Qt::DirectConnection);
-    connect(m_job, &ArchiveJob::linesReady, sbrMain, [this](const QStringList& lines) { sbrMain->showMessage(lines.last()); });
+    connect(
+        m_cUnzip, &cUnzip::OverWritePrompt, m_job,
+        [this](const QString& file, int& response) { askOverwrite(file, response); }, Qt::DirectConnection);
+    connect(
+        m_cUnzip, &cUnzip::PasswordRequest, m_job,
+        [this](QString& password, bool& cancel) { askPassword(password, cancel); }, Qt::DirectConnection);
+    connect(m_job, &ArchiveJob::linesReady, sbrMain,
+            [this](const QStringList& lines) { sbrMain->showMessage(lines.last()); });
     connect(m_job, &ArchiveJob::finished, this, &frmUnzip::runFinished);
 }
 
@@ -358,7 +359,8 @@ void frmUnzip::listingFinished()
         const int n = int(items.size()) + 1;
         item->setData(ColName, Qt::UserRole, QString(QStringLiteral("File") + QString::number(n)));
         item->setText(ColName, entry.encrypted ? QString(entry.name + u'+') : entry.name);
-        item->setIcon(ColName, ilsIcons16.icon(mFileIcons::GetIconKey(entry.name, ilsIcons16, QStringLiteral("DEFAULT"))));
+        item->setIcon(ColName,
+                      ilsIcons16.icon(mFileIcons::GetIconKey(entry.name, ilsIcons16, QStringLiteral("DEFAULT"))));
         // The file's own size and what it takes in the archive.
         item->setText(ColSize, QString::number(entry.uncompressedSize));
         item->setText(ColDate, locale.toString(entry.date.date(), QLocale::ShortFormat) + u' ' +

@@ -228,10 +228,11 @@ void frmZip::connectEngine()
             if (m_givenPassword) {
                 text = *m_givenPassword; // a later run of the same archive
             } else {
-                const std::optional<QString> answer = m_job->ask<QString>([window, confirm]() -> std::optional<QString> {
-                    return ui().passwordBox(window, confirm ? tr("Confirm password:") : tr("Enter password:"),
-                                            AppPaths::appName());
-                });
+                const std::optional<QString> answer =
+                    m_job->ask<QString>([window, confirm]() -> std::optional<QString> {
+                        return ui().passwordBox(window, confirm ? tr("Confirm password:") : tr("Enter password:"),
+                                                AppPaths::appName());
+                    });
                 text = answer.value_or(QString()).trimmed();
                 if (confirm || text.isEmpty())
                     m_givenPassword = text;
@@ -266,8 +267,8 @@ void frmZip::connectEngine()
 
 void frmZip::addSingleFile()
 {
-    const QString file = GCommonDialog().chooseFile(this, tr("Choose File to Add to Zip"), tr("All Files (*.*)|*.*"),
-                                                    true, true);
+    const QString file =
+        GCommonDialog().chooseFile(this, tr("Choose File to Add to Zip"), tr("All Files (*.*)|*.*"), true, true);
     if (!file.isEmpty())
         FileList1->addItem(file);
 }
@@ -297,8 +298,8 @@ void frmZip::CreateZip()
     if (busy())
         return;
     if (FileList1->count() == 0) {
-        ui().message(this, tr("You have not selected any files!"), UiServices::Buttons::Ok,
-                     UiServices::Icon::Critical, tr("No Files to Zip.."));
+        ui().message(this, tr("You have not selected any files!"), UiServices::Buttons::Ok, UiServices::Icon::Critical,
+                     tr("No Files to Zip.."));
         return;
     }
     const QString target = txtzipfolder->text();
@@ -378,7 +379,7 @@ void frmZip::startRun(bool selfTest)
 void frmZip::setRunning(bool running)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{cmdSingleFile, cmdzipfolder, txtzipfolder, cmdCreateZip,
-                                                             chkEncrypt, chkFolders, cmdRecurse})
+                                                            chkEncrypt, chkFolders, cmdRecurse})
         control->setEnabled(!running);
     cboEncryption->setEnabled(!running && chkEncrypt->isChecked());
     mnuCreateZip->setEnabled(!running);

@@ -26,8 +26,7 @@ bool matchesPattern(const QString& fileName, const QString& patterns)
 
 } // namespace
 
-qint32 GCommonDialog::requestFlags(qint32 flags, bool MultiSelect, bool ReadOnly, bool HideReadOnly,
-                                   bool FileMustExist)
+qint32 GCommonDialog::requestFlags(qint32 flags, bool MultiSelect, bool ReadOnly, bool HideReadOnly, bool FileMustExist)
 {
     qint32 result = flags & ~(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
     if (MultiSelect)

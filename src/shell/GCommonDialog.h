@@ -27,10 +27,9 @@ public:
     // True when the user chose a file. `Filter` holds "description|pattern" pairs separated by "|"
     // or ":"; on return it is the chosen pair as description, a zero character, pattern.
     // `Owner` null stands for "no owner".
-    bool VBGetOpenFileName(QString& FileName, QString& FileTitle, bool FileMustExist, bool MultiSelect,
-                           bool& ReadOnly, bool HideReadOnly, QString& Filter, int& FilterIndex,
-                           const QString& InitDir, const QString& DlgTitle, const QString& DefaultExt,
-                           QWidget* Owner, qint32& flags);
+    bool VBGetOpenFileName(QString& FileName, QString& FileTitle, bool FileMustExist, bool MultiSelect, bool& ReadOnly,
+                           bool HideReadOnly, QString& Filter, int& FilterIndex, const QString& InitDir,
+                           const QString& DlgTitle, const QString& DefaultExt, QWidget* Owner, qint32& flags);
 
     // The usual single-file call: one file, no starting folder, the first filter shown; the chosen
     // path, or an empty text.

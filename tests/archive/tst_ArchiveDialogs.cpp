@@ -37,8 +37,8 @@ private slots:
         const QString zipPair = QStringLiteral("Zip Files (*.ZIP)") + QChar(0) + QStringLiteral("*.ZIP");
         const QString allPair = QStringLiteral("All Files (*.*)") + QChar(0) + QStringLiteral("*.*");
         QTest::newRow("bars, zip") << bars << 1 << "/d/a.zip" << true << both << zipPair << 1;
-        QTest::newRow("colons, zip") << "Zip Files (*.ZIP):*.ZIP:All Files (*.*):*.*" << 1 << "/d/a.zip" << true
-                                     << both << zipPair << 1;
+        QTest::newRow("colons, zip") << "Zip Files (*.ZIP):*.ZIP:All Files (*.*):*.*" << 1 << "/d/a.zip" << true << both
+                                     << zipPair << 1;
         QTest::newRow("only the second matches") << bars << 1 << "/d/a.txt" << true << both << allPair << 2;
         QTest::newRow("second shown") << bars << 2 << "/d/a.zip" << true << both << allPair << 2;
         QTest::newRow("cancelled") << bars << 1 << "" << false << both << "" << -1;

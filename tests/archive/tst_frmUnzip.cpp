@@ -86,9 +86,9 @@ private slots:
         m_suite = std::make_unique<ArchiveSuite>();
         openWindow();
         m_archive = path(QStringLiteral("three.zip"));
-        QVERIFY(writeFile(m_archive, ZipFixtures::storedZip({{"top.txt", "top"},
-                                                             {"docs/read.me", "read me"},
-                                                             {"docs/deep/note.txt", "note"}})));
+        QVERIFY(writeFile(
+            m_archive,
+            ZipFixtures::storedZip({{"top.txt", "top"}, {"docs/read.me", "read me"}, {"docs/deep/note.txt", "note"}})));
     }
 
     void cleanup()

@@ -30,10 +30,7 @@ class tst_frmZip : public QObject
     QString m_files; // a folder of files to pack
 
     ScriptedUiServices& ui() { return m_suite->world.ui(); }
-    template <typename T> T* control(const char* name) const
-    {
-        return m_zip->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* control(const char* name) const { return m_zip->findChild<T*>(QString::fromLatin1(name)); }
     QString file(const QString& name) const { return QDir(m_files).filePath(name); }
     QStringList listed(const char* name) const
     {
@@ -138,9 +135,9 @@ private slots:
         const QString noTarget = QStringLiteral("You have not selected the destination file!");
         QTest::newRow("no files") << false << "x.zip" << noFiles << "No Files to Zip..";
         QTest::newRow("empty target") << true << "" << noTarget << "No Destination File to Zip to..";
-        QTest::newRow("initial text")
-            << true << "Select a Folder and type file name (select a zip file to append the files)..." << noTarget
-            << "No Destination File to Zip to..";
+        QTest::newRow("initial text") << true
+                                      << "Select a Folder and type file name (select a zip file to append the files)..."
+                                      << noTarget << "No Destination File to Zip to..";
         QTest::newRow("target is a packed file")
             << true << "a.txt"
             << "The destination file is one of the files to zip:\r\n\r\n   %1\r\n\r\nChoose another destination file."
@@ -219,17 +216,19 @@ private slots:
 
         const QString out = m_suite->world.path(QStringLiteral("extracted"));
         QDir().mkpath(out);
-        QStringList arguments = tool == QLatin1String("unzip") ? QStringList{"-q", target}
-                                                               : QStringList{"x", "-y", target};
+        QStringList arguments =
+            tool == QLatin1String("unzip") ? QStringList{"-q", target} : QStringList{"x", "-y", target};
         if (encrypt)
-            arguments.insert(1, tool == QLatin1String("unzip") ? QStringLiteral("-Ps3cret") : QStringLiteral("-ps3cret"));
+            arguments.insert(1,
+                             tool == QLatin1String("unzip") ? QStringLiteral("-Ps3cret") : QStringLiteral("-ps3cret"));
         if (tool == QLatin1String("unzip") && encrypt)
             arguments = QStringList{"-q", "-P", "s3cret", target};
         QString output;
         QCOMPARE(ZipFixtures::run(tool, arguments, out, &output), 0);
         QCOMPARE(readFile(out + QStringLiteral("/a.txt")), readFile(file(QStringLiteral("a.txt"))));
         QCOMPARE(readFile(out + QStringLiteral("/b.bin")), readFile(file(QStringLiteral("b.bin"))));
-        saveScreenshot(m_suite->main, QStringLiteral("zip-window-packed-") + QString::fromLatin1(QTest::currentDataTag()));
+        saveScreenshot(m_suite->main,
+                       QStringLiteral("zip-window-packed-") + QString::fromLatin1(QTest::currentDataTag()));
         if (encrypt) {
             QString technical;
             ZipFixtures::run(QStringLiteral("7z"), {"l", "-slt", "-ps3cret", target}, out, &technical);
@@ -345,7 +344,8 @@ private slots:
         const QString many = m_suite->world.path(QStringLiteral("many"));
         QDir().mkpath(many);
         for (int i = 0; i < 2100; ++i)
-            QVERIFY(writeFile(many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i)));
+            QVERIFY(
+                writeFile(many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i)));
         m_zip->addPaths({many});
         const QString target = m_suite->world.path(QStringLiteral("big.zip"));
         QVERIFY(writeFile(target, ZipFixtures::storedZip({{"old.txt", "old"}})));
