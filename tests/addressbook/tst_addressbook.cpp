@@ -3,8 +3,10 @@
 
 #include "addressbook/AddressBookMenus.h"
 #include "addressbook/AddressListView.h"
+#include "addressbook/AddressQueries.h"
 #include "addressbook/frmAddress.h"
 #include "addressbook/frmAddressBook.h"
+#include "addressbook/modMain.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -90,6 +92,9 @@ class tst_AddressBook : public QObject
     // States 2; cities 2-4; groups 2-3; five contacts.
     void addPeople()
     {
+        // One transaction: one write to the disk instead of one per row.
+        QSqlDatabase db = modMain::connection();
+        db.transaction();
         m_db->addState(2, QStringLiteral("Yorkshire"));
         m_db->addCity(2, QStringLiteral("Leeds"), 2);
         m_db->addCity(3, QStringLiteral("York"), 2);
@@ -102,6 +107,7 @@ class tst_AddressBook : public QObject
         m_db->addContact(3, QStringLiteral("Max"), 2, 1);
         m_db->addContact(4, QStringLiteral("Zoe"), 3, 2);
         m_db->addContact(5, QStringLiteral("Pierre"), 4, 1);
+        db.commit();
     }
 
     void openBook()
@@ -351,6 +357,21 @@ private slots:
         QCOMPARE(rows().count(), 6);
     }
 
+    void aListingThatFailsFallsBackToAllAddresses()
+    {
+        click(QStringLiteral("City2"));
+        QVERIFY(m_db->tryExec(QStringLiteral("drop table Home")));
+        ui().answerMessage(A::Ok);
+        click(QStringLiteral("Group2"));
+        // All addresses need the home rows too: the fallback says why it failed and lists nothing.
+        QCOMPARE(label(), QStringLiteral("All Addresses"));
+        QCOMPARE(m_book->Sql, AddressQueries::contactQuery());
+        QCOMPARE(rows().count(), 0);
+        QCOMPARE(m_book->commandState().records, false);
+        QCOMPARE(ui().messages().size(), 1);
+        QCOMPARE(ui().messages().first().title, QStringLiteral("System Error!"));
+    }
+
     void refreshDataRebuildsTheTreeButNotTheList()
     {
         click(QStringLiteral("City2"));
@@ -440,6 +461,8 @@ private slots:
         QTest::keyClick(list()->detailsView(), Qt::Key_Delete);
         QCOMPARE(ui().messages().size(), 1);
         QCOMPARE(ui().messages().first().text, QStringLiteral("Are you sure you want to delete\rPierre ?"));
+        QCOMPARE(ui().messages().first().title, QStringLiteral("VelmoraV2"));
+        QCOMPARE(ui().messages().first().icon, I::Question);
         QCOMPARE(ui().messages().first().buttons, B::YesNoDefaultNo);
         QCOMPARE(rows().count(), left);
         QCOMPARE(m_db->count(QStringLiteral("Names")), left);

@@ -3,6 +3,7 @@
 
 #include "addressbook/ContactStore.h"
 #include "addressbook/frmAddress.h"
+#include "addressbook/modMain.h"
 #include "shell/mMain.h"
 
 #include <QComboBox>
@@ -126,11 +127,14 @@ private slots:
     void init()
     {
         m_db = std::make_unique<AddressFixture>();
+        QSqlDatabase db = modMain::connection(); // one transaction: one write to the disk
+        db.transaction();
         m_db->addState(2, QStringLiteral("Yorkshire"));
         m_db->addState(3, QStringLiteral("Île-de-France"));
         m_db->addCity(2, QStringLiteral("Leeds"), 2);
         m_db->addCity(3, QStringLiteral("Paris"), 3);
         m_db->addGroup(2, QStringLiteral("Work"));
+        db.commit();
     }
 
     void cleanup()
@@ -180,6 +184,7 @@ private slots:
         ok();
         QCOMPARE(ui().messages().size(), 1);
         QCOMPARE(ui().messages().first().text, QStringLiteral("Enter Name..."));
+        QCOMPARE(ui().messages().first().title, QStringLiteral("VelmoraV2"));
         QCOMPARE(ui().messages().first().icon, I::None);
         QCOMPARE(ui().messages().first().buttons, B::Ok);
         QCOMPARE(m_db->count(QStringLiteral("Names")), 0);
