@@ -1,4 +1,6 @@
 #include "addressbook/AddressBookCommands.h"
+#include "archive/frmUnzip.h"
+#include "archive/frmZip.h"
 #include "calculator/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "ftp/FtpCommands.h"
@@ -18,7 +20,12 @@ int main(int argc, char** argv)
             AddressBookCommands::install(main);
             SystemToolsCommands::install(main);
             frmCalculator::install(main);
+            frmZip::install(main);
+            frmUnzip::install(main);
         }))
         return 1;
+    // An archive named on the command line opens in the unzip window.
+    if (frmMain* main = mMain::mainWindow())
+        frmUnzip::openFromCommandLine(*main, QApplication::arguments().mid(1));
     return QApplication::exec();
 }
