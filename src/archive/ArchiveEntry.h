@@ -6,10 +6,11 @@
 // One entry of an archive as cUnzip lists it.
 struct ArchiveEntry
 {
-    QString name;    // without folder
-    QString folder;  // "\"-separated, empty at the top
-    qint64 size = 0; // the library's compressed-size value
-    int factor = 0;  // compression factor in percent
+    QString name;                // without folder
+    QString folder;              // "\"-separated, empty at the top
+    qint64 size = 0;             // the library's compressed-size value
+    qint64 uncompressedSize = 0; // what the window shows as the entry's size
+    int factor = 0;              // compression factor in percent
     QString method;
     QDateTime date;
     quint32 CRC = 0;

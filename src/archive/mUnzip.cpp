@@ -131,7 +131,7 @@ int UnzipServiceCallback(const char* name, unsigned long number)
     return cancel ? 1 : 0;
 }
 
-void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
+void UnzipListCallback(unsigned long ucsize, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
                        unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
                        unsigned long crc, char fCrypt)
 {
@@ -147,6 +147,7 @@ void UnzipListCallback(unsigned long /*ucsize*/, unsigned long csiz, int cfactor
     entry.date = QDateTime(QDate(year, static_cast<int>(mo), static_cast<int>(dy)),
                            QTime(static_cast<int>(hh), static_cast<int>(mm), 0));
     entry.size = static_cast<qint64>(csiz);
+    entry.uncompressedSize = static_cast<qint64>(ucsize);
     entry.factor = cfactor;
     entry.CRC = static_cast<quint32>(crc);
     entry.method = QString::fromLocal8Bit(methbuf ? methbuf : "");

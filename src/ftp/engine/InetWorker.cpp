@@ -1,0 +1,791 @@
+#include "ftp/engine/InetWorker.h"
+
+#include "ftp/engine/FtpListParser.h"
+#include "ftp/engine/InetErrors.h"
+#include "ftp/engine/TlsPeerCheck.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+
+constexpr qsizetype MaxListingBytes = 64 * 1024 * 1024;
+constexpr long ReceiveBufferBytes = 512 * 1024;
+constexpr long SendBufferBytes = 2 * 1024 * 1024;
+
+struct Curl_slist_free
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using SList = std::unique_ptr<curl_slist, Curl_slist_free>;
+
+SList makeList(const QList<QByteArray>& lines)
+{
+    curl_slist* list = nullptr;
+    for (const QByteArray& line : lines) {
+        curl_slist* grown = curl_slist_append(list, line.constData());
+        if (!grown) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = grown;
+    }
+    return SList(list);
+}
+
+QString systemText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// A file descriptor closed when it goes out of scope.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Moves the finished download onto its name, never over a file that appeared meanwhile.
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+} // namespace
+
+// What one libcurl transfer needs in its callbacks.
+struct Transfer
+{
+    InetWorker* worker = nullptr;
+    quint64 jobId = 0;
+    CURL* curl = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // The server's replies as they arrive; the last complete one is kept.
+    QByteArray partialLine;
+    QStringList replyLines;
+    int lastReplyCode = 0;
+    QString lastReplyText;
+    QList<std::pair<int, QString>> replies;
+
+    QByteArray* buffer = nullptr; // DIR answers
+    int fd = -1;                  // GET target or PUT source
+    int fileError = 0;
+    bool tooLong = false;
+
+    bool reportProgress = false;
+    qint64 knownTotal = -1;
+    qint64 done = 0;
+    QElapsedTimer sinceProgress;
+    TlsPeerCheck tls;
+
+    void reply(const QByteArray& line)
+    {
+        const QString text = QString::fromUtf8(line);
+        if (text.size() >= 3 && text[0].isDigit() && text[1].isDigit() && text[2].isDigit() &&
+            (text.size() == 3 || text[3] == u' ')) {
+            replyLines.append(text.mid(4).trimmed());
+            lastReplyCode = text.left(3).toInt();
+            lastReplyText = replyLines.join(u' ');
+            replies.append({lastReplyCode, lastReplyText});
+            replyLines.clear();
+        } else {
+            // The first and middle lines of a multi-line reply ("230-Welcome").
+            replyLines.append(text.size() > 4 && text[3] == u'-' ? text.mid(4).trimmed() : text.trimmed());
+        }
+    }
+
+    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        switch (type) {
+        case CURLINFO_HEADER_IN:
+            t->partialLine.append(data, qsizetype(size));
+            for (qsizetype end; (end = t->partialLine.indexOf('\n')) >= 0;) {
+                QByteArray line = t->partialLine.left(end);
+                t->partialLine.remove(0, end + 1);
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                t->reply(line);
+            }
+            if (t->worker->m_state < 4) {
+                t->worker->emitState(t->jobId, 4);
+            } else {
+                t->worker->emitState(t->jobId, 7);
+                if (t->partialLine.isEmpty() && t->replyLines.isEmpty())
+                    t->worker->emitState(t->jobId, 8);
+            }
+            break;
+        case CURLINFO_HEADER_OUT:
+            t->worker->emitState(t->jobId, 5);
+            t->worker->emitState(t->jobId, 6);
+            break;
+        case CURLINFO_DATA_IN:
+            t->worker->emitState(t->jobId, 7);
+            break;
+        case CURLINFO_DATA_OUT:
+            t->worker->emitState(t->jobId, 5);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        if (t->worker->m_state < 4) {
+            t->worker->emitState(t->jobId, 2);
+            t->worker->emitState(t->jobId, 3);
+        }
+        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    }
+
+    // libcurl hands FTP sizes and dates over as made-up header lines (also as data, for a request
+    // without a body); nothing here wants them.
+    static size_t ignoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
+
+    static size_t writeBuffer(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        if (t->buffer->size() + qsizetype(bytes) > MaxListingBytes) {
+            t->tooLong = true;
+            return 0;
+        }
+        t->buffer->append(data, qsizetype(bytes));
+        return bytes;
+    }
+
+    static size_t writeFile(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        size_t left = size * count;
+        while (left > 0) {
+            const ssize_t n = ::write(t->fd, data, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                t->fileError = errno;
+                return 0;
+            }
+            data += n;
+            left -= size_t(n);
+            t->done += n;
+        }
+        return size * count;
+    }
+
+    static size_t readFile(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        while (true) {
+            const ssize_t n = ::read(t->fd, data, size * count);
+            if (n >= 0) {
+                t->done += n;
+                return size_t(n);
+            }
+            if (errno != EINTR) {
+                t->fileError = errno;
+                return CURL_READFUNC_ABORT;
+            }
+        }
+    }
+
+    static int progress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        if (t->worker->stopped(t->jobId))
+            return 1;
+        if (t->knownTotal < 0 && downloadTotal > 0)
+            t->knownTotal = downloadTotal;
+        if (t->reportProgress && t->sinceProgress.elapsed() >= 100) {
+            t->sinceProgress.restart();
+            emit t->worker->progressed(t->jobId, t->done, t->knownTotal);
+        }
+        return 0;
+    }
+};
+
+namespace {
+
+bool unreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+QByteArray percentEncoded(const QByteArray& bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    for (char c : bytes) {
+        if (unreserved(c)) {
+            out += c;
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
+// Splits a name into folder steps and applies them to `path`: a leading "/" starts at the server's
+// root, "." stays and ".." goes up (or, above the log-on folder, is kept for the server to resolve).
+void applyName(QStringList& path, bool& absolute, const QString& name)
+{
+    if (name.startsWith(u'/')) {
+        path.clear();
+        absolute = true;
+    }
+    for (const QString& step : name.split(u'/', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("."))
+            continue;
+        if (step == QLatin1String("..")) {
+            if (!path.isEmpty() && path.last() != QLatin1String(".."))
+                path.removeLast();
+            else if (!absolute)
+                path.append(step);
+        } else {
+            path.append(step);
+        }
+    }
+}
+
+bool connectionLost(CURLcode rc)
+{
+    switch (rc) {
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString InetSession::identity() const
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(host).arg(port).arg(int(security)).arg(userName, password);
+}
+
+void InetWorker::CurlCleanup::operator()(CURL* curl) const
+{
+    curl_easy_cleanup(curl);
+}
+
+InetWorker::InetWorker(std::shared_ptr<std::atomic<quint64>> stopUpTo) : m_stopUpTo(std::move(stopUpTo)) {}
+
+InetWorker::~InetWorker() = default;
+
+void InetWorker::emitState(quint64 jobId, int state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateReached(jobId, state);
+}
+
+void InetWorker::resetSession()
+{
+    m_curl.reset();
+    m_identity.clear();
+    m_path.clear();
+    m_absolute = false;
+    m_latin1 = false;
+    m_noMlsd = false;
+    m_connected = false;
+    m_state = 0;
+}
+
+void InetWorker::run(const InetJob& job)
+{
+    InetOutcome outcome;
+    if (stopped(job.id)) {
+        outcome.code = InetErrors::Cancelled;
+        outcome.info = tr("Cancelled");
+    } else {
+        if (job.session.identity() != m_identity) {
+            resetSession();
+            m_identity = job.session.identity();
+            m_path = job.session.startPath;
+            m_absolute = job.session.startAbsolute;
+        }
+        if (!m_curl)
+            m_curl.reset(curl_easy_init());
+        if (!m_curl) {
+            outcome.code = InetErrors::OtherFailure;
+            outcome.info = tr("The transfer library could not be started.");
+        } else {
+            outcome = execute(job);
+        }
+    }
+    outcome.id = job.id;
+    emit finished(outcome);
+}
+
+InetOutcome InetWorker::execute(const InetJob& job)
+{
+    const QStringList& args = job.command.args;
+    switch (job.command.op) {
+    case InetCommand::Op::Dir:
+        return list(job);
+    case InetCommand::Op::Cd:
+        return changeFolder(job, args[0]);
+    case InetCommand::Op::CdUp:
+        return changeFolder(job, QStringLiteral(".."));
+    case InetCommand::Op::Get:
+        return receive(job);
+    case InetCommand::Op::Put:
+        return send(job);
+    case InetCommand::Op::Delete:
+        return quote(job, {"DELE " + encoded(args[0])}, false);
+    case InetCommand::Op::Rmdir:
+        return quote(job, {"RMD " + encoded(args[0])}, false);
+    case InetCommand::Op::Mkdir:
+        return quote(job, {"MKD " + encoded(args[0])}, false);
+    case InetCommand::Op::Rename:
+        return quote(job, {"RNFR " + encoded(args[0]), "RNTO " + encoded(args[1])}, false);
+    case InetCommand::Op::Size:
+        // Servers answer SIZE only in binary mode.
+        return quote(job, {"TYPE I", "SIZE " + encoded(args[0])}, true);
+    case InetCommand::Op::Close:
+        return close(job);
+    }
+    return {};
+}
+
+QByteArray InetWorker::encoded(const QString& text) const
+{
+    return m_latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+InetWorker::Target InetWorker::target(const QString& name) const
+{
+    Target result{m_path, m_absolute};
+    applyName(result.path, result.absolute, name);
+    return result;
+}
+
+QByteArray InetWorker::url(const InetSession& session, const Target& target, bool directory) const
+{
+    QByteArray result = session.security == InetSession::Security::TlsImplicit ? "ftps://" : "ftp://";
+    const QByteArray ace = QUrl::toAce(session.host);
+    const QByteArray host = ace.isEmpty() ? session.host.toUtf8() : ace;
+    result += host.contains(':') ? '[' + host + ']' : host;
+    result += ':' + QByteArray::number(session.port) + '/';
+    QByteArray steps;
+    if (target.absolute)
+        steps += "%2F"; // libcurl's mark for the server's root
+    for (const QString& step : target.path) {
+        if (!steps.isEmpty())
+            steps += '/';
+        steps += percentEncoded(encoded(step));
+    }
+    if (directory && !steps.isEmpty())
+        steps += '/';
+    return result + steps;
+}
+
+CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& request)
+{
+    CURL* curl = m_curl.get();
+    curl_easy_reset(curl);
+    t.worker = this;
+    t.jobId = job.id;
+    t.curl = curl;
+    t.sinceProgress.start();
+    if (!m_connected) {
+        m_state = 0;
+        emitState(job.id, 1);
+    }
+
+    const InetSession& s = job.session;
+    CURLcode rc = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_ERRORBUFFER, t.errorBuffer);
+    set(CURLOPT_USERNAME, s.userName.isEmpty() ? "anonymous" : s.userName.toUtf8().constData());
+    set(CURLOPT_PASSWORD, s.password.toUtf8().constData());
+    set(CURLOPT_VERBOSE, 1L);
+    set(CURLOPT_DEBUGFUNCTION, &Transfer::debug);
+    set(CURLOPT_DEBUGDATA, &t);
+    set(CURLOPT_OPENSOCKETFUNCTION, &Transfer::openSocket);
+    set(CURLOPT_OPENSOCKETDATA, &t);
+    set(CURLOPT_HEADERFUNCTION, &Transfer::ignoreHeader);
+    set(CURLOPT_WRITEFUNCTION, request.write ? request.write : &Transfer::ignoreHeader);
+    set(CURLOPT_WRITEDATA, &t);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
+    set(CURLOPT_XFERINFODATA, &t);
+    set(CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
+    set(CURLOPT_UPLOAD_BUFFERSIZE, SendBufferBytes);
+    set(CURLOPT_TCP_KEEPALIVE, 1L);
+    set(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    set(CURLOPT_FTPPORT, s.passive ? nullptr : "-");
+    if (s.timeoutSeconds > 0) {
+        set(CURLOPT_CONNECTTIMEOUT, long(s.timeoutSeconds));
+        set(CURLOPT_SERVER_RESPONSE_TIMEOUT, long(s.timeoutSeconds));
+        set(CURLOPT_ACCEPTTIMEOUT_MS, long(s.timeoutSeconds) * 1000L);
+        // A data connection that moves nothing for that long is stalled.
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, long(s.timeoutSeconds));
+    }
+    switch (s.security) {
+    case InetSession::Security::PlainOnly:
+        set(CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        break;
+    case InetSession::Security::TlsWhenOffered:
+        set(CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        break;
+    case InetSession::Security::TlsRequired:
+    case InetSession::Security::TlsImplicit:
+        set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        break;
+    }
+    if (rc == CURLE_OK && s.security != InetSession::Security::PlainOnly)
+        rc = t.tls.prepare(curl, s.host, s.port, s.trustedFingerprint);
+    set(CURLOPT_URL, request.url.constData());
+    if (request.noBody)
+        set(CURLOPT_NOBODY, 1L);
+    if (request.customRequest)
+        set(CURLOPT_CUSTOMREQUEST, request.customRequest);
+    if (request.namesOnly)
+        set(CURLOPT_DIRLISTONLY, 1L);
+    if (request.postQuote) // after the transfer, so the commands run in the URL's folder
+        set(CURLOPT_POSTQUOTE, request.postQuote);
+    if (request.read) {
+        set(CURLOPT_UPLOAD, 1L);
+        set(CURLOPT_INFILESIZE_LARGE, request.uploadSize);
+        set(CURLOPT_READFUNCTION, request.read);
+        set(CURLOPT_READDATA, &t);
+    }
+    if (rc == CURLE_OK)
+        rc = curl_easy_perform(curl);
+
+    if (!t.partialLine.isEmpty())
+        t.reply(t.partialLine);
+    m_connected = rc == CURLE_OK || (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
+                                     rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT &&
+                                     rc != CURLE_ABORTED_BY_CALLBACK);
+    if (rc == CURLE_OK)
+        emitState(job.id, 8);
+    return rc;
+}
+
+InetOutcome InetWorker::failure(const InetJob& job, CURLcode rc, const Transfer& t) const
+{
+    InetOutcome outcome;
+    const QString detail = QString::fromUtf8(t.errorBuffer).trimmed();
+    const auto fail = [&](qint64 code, const QString& text) {
+        outcome.code = code;
+        outcome.info = detail.isEmpty() || code < 1000 ? text : text + QStringLiteral(" (") + detail + u')';
+        return outcome;
+    };
+    if (rc == CURLE_ABORTED_BY_CALLBACK || stopped(job.id))
+        return fail(InetErrors::Cancelled, tr("Cancelled"));
+    if (t.tls.rejected() && t.tls.presented()) {
+        outcome.certificate = t.tls.presented();
+        outcome.code = InetErrors::CertificateNotTrusted;
+        outcome.info = tr("The server's certificate could not be verified: %1").arg(t.tls.presented()->problem);
+        return outcome;
+    }
+    if (t.fileError != 0)
+        return fail(InetErrors::LocalFileFailed, systemText(t.fileError));
+    if (t.tooLong)
+        return fail(InetErrors::OtherFailure, tr("The folder listing is too long."));
+    if (t.lastReplyCode == 421)
+        return fail(InetErrors::ConnectionAborted, t.lastReplyText);
+    if (connectionLost(rc))
+        return fail(InetErrors::ConnectionAborted, tr("The connection with the server was reset."));
+    // Short data is an incomplete file when the server still reported the transfer done, and a
+    // lost connection when it had nothing more to say.
+    if (rc == CURLE_PARTIAL_FILE && t.lastReplyCode >= 200 && t.lastReplyCode < 300)
+        return fail(InetErrors::IncompleteTransfer, tr("The transfer stopped before the whole file arrived."));
+    if (rc == CURLE_PARTIAL_FILE)
+        return fail(InetErrors::ConnectionAborted, tr("The connection with the server was reset."));
+    if (rc == CURLE_USE_SSL_FAILED)
+        return fail(InetErrors::SecureChannelFailed, tr("The server does not offer a secure connection."));
+    if (t.lastReplyCode >= 400) {
+        outcome.code = t.lastReplyCode;
+        outcome.info = t.lastReplyText;
+        return outcome;
+    }
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return fail(InetErrors::NameNotResolved, tr("The server name could not be resolved."));
+    case CURLE_COULDNT_CONNECT:
+        return fail(InetErrors::CannotConnect, tr("The connection to the server could not be made."));
+    case CURLE_OPERATION_TIMEDOUT:
+        return fail(InetErrors::Timeout, tr("The server did not answer in time."));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return fail(InetErrors::SecureChannelFailed, tr("The secure connection failed."));
+    case CURLE_URL_MALFORMAT:
+        return fail(InetErrors::InvalidUrl, tr("The server name is not valid."));
+    default:
+        return fail(InetErrors::OtherFailure, QString::fromUtf8(curl_easy_strerror(rc)));
+    }
+}
+
+InetOutcome InetWorker::list(const InetJob& job)
+{
+    const Target folder = target(job.command.args.isEmpty() ? QString() : job.command.args[0]);
+    const QByteArray address = url(job.session, folder, true);
+
+    enum class Form { Mlsd, List, NamesOnly };
+    Form form = m_noMlsd ? Form::List : Form::Mlsd;
+    while (true) {
+        QByteArray bytes;
+        Transfer t;
+        t.buffer = &bytes;
+        Request request{address};
+        request.write = &Transfer::writeBuffer;
+        request.customRequest = form == Form::Mlsd ? "MLSD" : nullptr;
+        request.namesOnly = form == Form::NamesOnly;
+        const CURLcode rc = perform(job, t, request);
+        if (rc != CURLE_OK) {
+            const int code = t.lastReplyCode;
+            if (form == Form::Mlsd && !stopped(job.id) && (code == 500 || code == 501 || code == 502 || code == 504)) {
+                m_noMlsd = true;
+                form = Form::List;
+                continue;
+            }
+            return failure(job, rc, t);
+        }
+
+        // Once a server has sent names that are not UTF-8, its names are taken as Latin-1.
+        bool latin1 = false;
+        QString listing = FtpListParser::decode(bytes, &latin1);
+        if (m_latin1 && !latin1)
+            listing = QString::fromLatin1(bytes);
+        m_latin1 = m_latin1 || latin1;
+        QString answer = QStringLiteral("./\r\n../\r\n");
+        if (form == Form::NamesOnly) {
+            for (QStringView line : QStringView(listing).split(u'\n')) {
+                while (line.endsWith(u'\r'))
+                    line.chop(1);
+                if (!line.isEmpty() && line != u"." && line != u"..")
+                    answer += line + QStringLiteral("\r\n");
+            }
+        } else {
+            const QList<FtpListEntry> entries = FtpListParser::parse(listing);
+            // A listing in a form we cannot read still gives the names through NLST.
+            if (entries.isEmpty() && form == Form::List && !listing.trimmed().isEmpty() &&
+                !listing.trimmed().startsWith(QLatin1String("total"), Qt::CaseInsensitive)) {
+                form = Form::NamesOnly;
+                continue;
+            }
+            for (const FtpListEntry& entry : entries) {
+                if (entry.type == FtpListEntry::Type::CurrentDir || entry.type == FtpListEntry::Type::ParentDir ||
+                    entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
+                    continue;
+                answer += entry.name + (entry.isFolder() ? QStringLiteral("/\r\n") : QStringLiteral("\r\n"));
+            }
+        }
+        InetOutcome outcome;
+        outcome.data = answer;
+        return outcome;
+    }
+}
+
+InetOutcome InetWorker::changeFolder(const InetJob& job, const QString& name)
+{
+    const Target folder = target(name);
+    Request request{url(job.session, folder, true)};
+    request.noBody = true;
+    Transfer t;
+    const CURLcode rc = perform(job, t, request);
+    if (rc != CURLE_OK)
+        return failure(job, rc, t);
+    m_path = folder.path;
+    m_absolute = folder.absolute;
+    return {};
+}
+
+InetOutcome InetWorker::quote(const InetJob& job, const QList<QByteArray>& commands, bool answerIsSize)
+{
+    SList list = makeList(commands);
+    Request request{url(job.session, target(QString()), true)};
+    request.noBody = true;
+    request.postQuote = list.get();
+    Transfer t;
+    const CURLcode rc = list ? perform(job, t, request) : CURLE_OUT_OF_MEMORY;
+    if (rc != CURLE_OK)
+        return failure(job, rc, t);
+    InetOutcome outcome;
+    if (answerIsSize && !t.replies.isEmpty() && t.replies.last().first == 213)
+        outcome.data = t.replies.last().second;
+    return outcome;
+}
+
+InetOutcome InetWorker::receive(const InetJob& job)
+{
+    const QString& remote = job.command.args[0];
+    const QString local = QFileInfo(job.command.args[1]).absoluteFilePath();
+    const QByteArray localName = QFile::encodeName(local);
+    InetOutcome outcome;
+    struct stat st {};
+    if (::lstat(localName.constData(), &st) == 0) {
+        outcome.code = InetErrors::LocalFileFailed;
+        outcome.info = tr("%1 already exists.").arg(local);
+        return outcome;
+    }
+
+    const QByteArray address = url(job.session, target(remote), false);
+
+    // Into a hidden temporary file beside the target, which becomes the target only when complete.
+    const QFileInfo info(local);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
+                      ".XXXXXX.part";
+    Fd fd(::mkostemps(temp.data(), 5, O_CLOEXEC));
+    if (fd.get() < 0) {
+        outcome.code = InetErrors::LocalFileFailed;
+        outcome.info = local + QStringLiteral(": ") + systemText(errno);
+        return outcome;
+    }
+    const auto discard = [&] {
+        fd.reset();
+        ::unlink(temp.constData());
+    };
+
+    Transfer t;
+    t.fd = fd.get();
+    t.reportProgress = true;
+    Request request{address};
+    request.write = &Transfer::writeFile;
+    const CURLcode rc = perform(job, t, request);
+    // libcurl asks the size before the transfer (SIZE) and stops when less arrives.
+    curl_off_t size = -1;
+    curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    emit progressed(job.id, t.done, size);
+    if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_OK && size >= 0 && t.done != size)) {
+        discard();
+        // libcurl drops the connection either way; whether the server is still there says
+        // whether the connection was lost or only the data stopped short.
+        Transfer probe;
+        Request again{url(job.session, target(QString()), true)};
+        again.noBody = true;
+        if (perform(job, probe, again) != CURLE_OK)
+            return failure(job, CURLE_RECV_ERROR, probe);
+        outcome.code = InetErrors::IncompleteTransfer;
+        outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(remote).arg(t.done).arg(size);
+        return outcome;
+    }
+    if (rc != CURLE_OK) {
+        discard();
+        return failure(job, rc, t);
+    }
+    int err = 0;
+    if (::fchmod(fd.get(), defaultFileMode()) != 0)
+        err = errno;
+    if (::close(fd.release()) != 0 && err == 0)
+        err = errno;
+    if (err == 0)
+        err = renameNoReplace(temp, localName);
+    if (err != 0) {
+        discard();
+        outcome.code = InetErrors::LocalFileFailed;
+        outcome.info = local + QStringLiteral(": ") + systemText(err);
+    }
+    return outcome;
+}
+
+InetOutcome InetWorker::send(const InetJob& job)
+{
+    const QString local = QFileInfo(job.command.args[0]).absoluteFilePath();
+    const QString& remote = job.command.args[1];
+    InetOutcome outcome;
+    Fd fd(::open(QFile::encodeName(local).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        outcome.code = InetErrors::LocalFileFailed;
+        outcome.info = local + QStringLiteral(": ") + systemText(fd.get() < 0 ? errno : EISDIR);
+        return outcome;
+    }
+
+    Request request{url(job.session, target(remote), false)};
+    request.read = &Transfer::readFile;
+    request.uploadSize = st.st_size;
+    Transfer t;
+    t.fd = fd.get();
+    t.reportProgress = true;
+    t.knownTotal = st.st_size;
+    const CURLcode rc = perform(job, t, request);
+    emit progressed(job.id, t.done, st.st_size);
+    if (rc != CURLE_OK)
+        return failure(job, rc, t);
+    if (t.done != st.st_size) {
+        outcome.code = InetErrors::IncompleteTransfer;
+        outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(local).arg(t.done).arg(st.st_size);
+    }
+    return outcome;
+}
+
+InetOutcome InetWorker::close(const InetJob& job)
+{
+    emitState(job.id, 9);
+    resetSession();
+    emitState(job.id, 10);
+    return {};
+}

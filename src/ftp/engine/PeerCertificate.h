@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What a server presented when its certificate could not be verified, for the user to judge.
+struct PeerCertificate
+{
+    QString server;      // "host:port" the certificate was presented for
+    QString fingerprint; // SHA-256 of the certificate, upper-case hex pairs joined by ':'
+    QString subject;
+    QString issuer;
+    QString validFrom;
+    QString validUntil;
+    QString problem; // why it failed verification
+};
