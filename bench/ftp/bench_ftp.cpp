@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 
     const qint64 needed = 5 * megabytes * 1024 * 1024 + (64 << 20); // source, copy, download, two uploads
     const QString base = QStorageInfo(QStringLiteral("/dev/shm")).bytesAvailable() > needed ? QStringLiteral("/dev/shm")
-                                                                                             : QDir::tempPath();
+                                                                                            : QDir::tempPath();
     QTemporaryDir root(base + QStringLiteral("/bench_ftp-XXXXXX"));
     const QString remote = root.filePath(QStringLiteral("remote"));
     const QString local = root.filePath(QStringLiteral("local"));
@@ -118,14 +118,16 @@ int main(int argc, char** argv)
         QFile::remove(downloaded);
         const double cd = curl({QStringLiteral("-o"), downloaded, url + QStringLiteral("big.bin")});
         QFile::remove(downloaded);
-        const double ou = ours(inet, QStringLiteral("PUT \"%1\" \"up-ours.bin\"").arg(local + QStringLiteral("/up.bin")));
-        const double cu = curl({QStringLiteral("-T"), local + QStringLiteral("/up.bin"), url + QStringLiteral("up-curl.bin")});
+        const double ou =
+            ours(inet, QStringLiteral("PUT \"%1\" \"up-ours.bin\"").arg(local + QStringLiteral("/up.bin")));
+        const double cu =
+            curl({QStringLiteral("-T"), local + QStringLiteral("/up.bin"), url + QStringLiteral("up-curl.bin")});
         if (od < 0 || cd < 0 || ou < 0 || cu < 0) {
             std::fprintf(stderr, "a transfer failed in round %d\n", round + 1);
             return 1;
         }
-        std::printf("round %d: download ours %.2f s, curl %.2f s; upload ours %.2f s, curl %.2f s\n", round + 1, od,
-                    cd, ou, cu);
+        std::printf("round %d: download ours %.2f s, curl %.2f s; upload ours %.2f s, curl %.2f s\n", round + 1, od, cd,
+                    ou, cu);
         bestOursDown = std::min(bestOursDown, od);
         bestCurlDown = std::min(bestCurlDown, cd);
         bestOursUp = std::min(bestOursUp, ou);

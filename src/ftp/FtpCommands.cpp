@@ -25,8 +25,8 @@ frmFTP* open(frmMain& main)
     auto* window = new frmFTP(&main);
     QMdiSubWindow* sub = main.addChild(window);
     // A fixed border without a maximise button.
-    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint);
     sub->setFixedSize(sub->sizeHint());
     sub->show();
     main.mdiArea()->setActiveSubWindow(sub);

@@ -70,7 +70,7 @@ void DirListBox::fill()
     clear();
     const QString root = QStorageInfo(m_path).rootPath();
     QStringList chain; // from the volume's root down to the current folder
-    for (QDir dir(m_path);; ) {
+    for (QDir dir(m_path);;) {
         chain.prepend(dir.absolutePath());
         if (dir.absolutePath() == root || dir.isRoot() || !dir.cdUp())
             break;

@@ -512,8 +512,7 @@ void frmFTP::cmdreceive_Click()
         return;
     }
     showTransfer(true);
-    const bool started =
-        execute(QStringLiteral("GET ") + quoted(s) + u' ' + quoted(localFolder() + u'/' + s));
+    const bool started = execute(QStringLiteral("GET ") + quoted(s) + u' ' + quoted(localFolder() + u'/' + s));
     if (started && !WaitForFtp())
         return;
     showTransfer(false);
@@ -536,8 +535,7 @@ void frmFTP::cmdsend_Click()
                      Buttons::YesNo, Icon::Question, tr("Overwrite")) == UiServices::Answer::No)
         return;
     showTransfer(true);
-    const bool started =
-        execute(QStringLiteral("PUT ") + quoted(localFolder() + u'/' + name) + u' ' + quoted(name));
+    const bool started = execute(QStringLiteral("PUT ") + quoted(localFolder() + u'/' + name) + u' ' + quoted(name));
     if (started && !WaitForFtp())
         return;
     showTransfer(false);
@@ -677,8 +675,8 @@ void frmFTP::ITC_StateChanged(int state)
     if (m_connected)
         lblStatus->setText(tr("Connected"));
     if (SizeQueryPending) {
-        ui().message(this, tr("The size of file ") + selectedRemote() + tr(" is ") + answer + tr(" bytes"),
-                     Buttons::Ok, Icon::Information, tr("Size"));
+        ui().message(this, tr("The size of file ") + selectedRemote() + tr(" is ") + answer + tr(" bytes"), Buttons::Ok,
+                     Icon::Information, tr("Size"));
         return;
     }
     // A carriage return ends a line; line feeds are dropped; text after the last one is not a line.

@@ -90,9 +90,9 @@ bool FtpTestServer::makeCertificate(const QString& folder, QString* certificate,
 QString FtpTestServer::fingerprint(const QString& certificate)
 {
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"),
-                                              QStringLiteral("-fingerprint"), QStringLiteral("-sha256"),
-                                              QStringLiteral("-in"), certificate});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                   QStringLiteral("-sha256"), QStringLiteral("-in"), certificate});
     if (!openssl.waitForFinished(30000))
         return {};
     // "sha256 Fingerprint=AB:CD:..."

@@ -11,7 +11,7 @@ class FtpTestServer
 public:
     struct Options
     {
-        QString user;     // empty: no named account
+        QString user; // empty: no named account
         QString password;
         bool anonymous = true;
         QString certificate; // with key: FTPS (AUTH TLS)

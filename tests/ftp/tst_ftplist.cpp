@@ -79,7 +79,7 @@ void tst_FtpList::expectedEntries_data()
             continue;
         const QStringList f = row.split(u'\t');
         QVERIFY(f.size() >= 5);
-        Type type = f[3] == QLatin1String("EntryTypeFile") ? Type::File
+        Type type = f[3] == QLatin1String("EntryTypeFile")   ? Type::File
                     : f[3] == QLatin1String("EntryTypeLink") ? Type::Link
                                                              : Type::Directory;
         if (f[1] == QLatin1String("."))
@@ -113,9 +113,9 @@ void tst_FtpList::symbolicLinks_data()
         const QStringList f = row.split(u'\t');
         QTest::addRow("%s", qPrintable(f[1])) << f[0] << f[1] << f[2];
     }
-    QTest::addRow("commons-net") << QStringLiteral(
-        "lrwxrwxrwx   1 neeme neeme             23 Mar  2 18:06 macros -> ./../../global/macros/.")
-                                 << QStringLiteral("macros") << QStringLiteral("./../../global/macros/.");
+    QTest::addRow("commons-net")
+        << QStringLiteral("lrwxrwxrwx   1 neeme neeme             23 Mar  2 18:06 macros -> ./../../global/macros/.")
+        << QStringLiteral("macros") << QStringLiteral("./../../global/macros/.");
     QTest::addRow("mlsd") << QStringLiteral("type=OS.unix=slink:/foobar;perm=;unique==keVO1+4G4; foobar")
                           << QStringLiteral("foobar") << QStringLiteral("/foobar");
 }
@@ -198,21 +198,61 @@ void tst_FtpList::wholeListings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("expected");
     QTest::addRow("curl unix") << QStringLiteral("curl/fully_simulated_UNIX.list.txt")
-                               << QStringList{"./", "../", "chmod1", "chmod2", "chmod3", "chmod4/", "chmod5/",
-                                              "empty_file.dat", "file.txt", "link", "link_absolute", ".NeXT/",
-                                              "someothertext.txt", "weirddir.txt/"};
+                               << QStringList{"./",
+                                              "../",
+                                              "chmod1",
+                                              "chmod2",
+                                              "chmod3",
+                                              "chmod4/",
+                                              "chmod5/",
+                                              "empty_file.dat",
+                                              "file.txt",
+                                              "link",
+                                              "link_absolute",
+                                              ".NeXT/",
+                                              "someothertext.txt",
+                                              "weirddir.txt/"};
     QTest::addRow("curl dos") << QStringLiteral("curl/fully_simulated_DOS.list.txt")
-                              << QStringList{"./", "../", "chmod1", "chmod2", "chmod3", "chmod4/", "chmod5/",
-                                             "empty_file.dat", "file.txt", ".NeXT/", "someothertext.txt",
+                              << QStringList{"./",
+                                             "../",
+                                             "chmod1",
+                                             "chmod2",
+                                             "chmod3",
+                                             "chmod4/",
+                                             "chmod5/",
+                                             "empty_file.dat",
+                                             "file.txt",
+                                             ".NeXT/",
+                                             "someothertext.txt",
                                              "weirddir.txt/"};
     QTest::addRow("commons-net nt") << QStringLiteral("commons-net/NT.goodsamples.txt")
-                                    << QStringList{"$LDR$", ".bash_history", "absoft2/", "AUDITOR3.INI",
-                                                   "AUTOEXEC.BAK", "AUTOEXEC.BAT", "AUTOEXEC.DOS", "AUTOTOOL.LOG",
-                                                   "123xyz/", "bin/", "$LDR$", "absoft2/", "AUTOEXEC.BAK",
-                                                   "Network/", "StorageCard/", "Recycled/", "desktop.ini",
-                                                   "Control Panel.lnk", "My Documents/", "Program Files/", "Temp/",
-                                                   "Windows/", "zxJDBC-2.0.1b1.tar.gz", "zxJDBC-2.0.1b1.zip",
-                                                   "73131-testtes1.afp", "73131-testtes1.AFP", ".metadata/"};
+                                    << QStringList{"$LDR$",
+                                                   ".bash_history",
+                                                   "absoft2/",
+                                                   "AUDITOR3.INI",
+                                                   "AUTOEXEC.BAK",
+                                                   "AUTOEXEC.BAT",
+                                                   "AUTOEXEC.DOS",
+                                                   "AUTOTOOL.LOG",
+                                                   "123xyz/",
+                                                   "bin/",
+                                                   "$LDR$",
+                                                   "absoft2/",
+                                                   "AUTOEXEC.BAK",
+                                                   "Network/",
+                                                   "StorageCard/",
+                                                   "Recycled/",
+                                                   "desktop.ini",
+                                                   "Control Panel.lnk",
+                                                   "My Documents/",
+                                                   "Program Files/",
+                                                   "Temp/",
+                                                   "Windows/",
+                                                   "zxJDBC-2.0.1b1.tar.gz",
+                                                   "zxJDBC-2.0.1b1.zip",
+                                                   "73131-testtes1.afp",
+                                                   "73131-testtes1.AFP",
+                                                   ".metadata/"};
 }
 
 void tst_FtpList::wholeListings()
@@ -251,7 +291,8 @@ void tst_FtpList::fuzzFindings()
     const QStringList files = folder.entryList(QDir::Files);
     QVERIFY(!files.isEmpty());
     for (const QString& file : files) {
-        for (const FtpListEntry& entry : FtpListParser::parse(FtpListParser::decode(readData(QStringLiteral("fuzz/") + file)))) {
+        for (const FtpListEntry& entry :
+             FtpListParser::parse(FtpListParser::decode(readData(QStringLiteral("fuzz/") + file)))) {
             QVERIFY(!entry.name.isEmpty());
             QVERIFY2(!entry.name.contains(u'\r') && !entry.name.contains(u'\n'), qPrintable(file));
         }

@@ -11,8 +11,6 @@
 
 namespace {
 
-
-
 QList<QByteArray> fileLines(const QString& path)
 {
     QList<QByteArray> lines = readFile(path).split('\n');
@@ -226,7 +224,9 @@ void tst_FtpProfiles::passwordKey()
     const QString secret = QStringLiteral("p\u00e4ss, \"w\"\r\nord");
     Result<QString> sealed = protector.protect(secret);
     QVERIFY(sealed);
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(keyPath).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
     QVERIFY(PasswordProtector::isProtected(*sealed));

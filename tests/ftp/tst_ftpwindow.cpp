@@ -38,8 +38,6 @@ using Icon = UiServices::Icon;
 
 namespace {
 
-
-
 QStringList texts(const QListWidget* list)
 {
     QStringList result;
@@ -94,7 +92,10 @@ class tst_FtpWindow : public QObject
         const Inet* itc = m_ftp->findChild<Inet*>(QStringLiteral("ITC"));
         QTRY_VERIFY_WITH_TIMEOUT(!itc || !itc->StillExecuting(), 30000);
     }
-    ScriptedUiServices::Call lastMessage() { return ui().messages().isEmpty() ? ScriptedUiServices::Call{} : ui().messages().last(); }
+    ScriptedUiServices::Call lastMessage()
+    {
+        return ui().messages().isEmpty() ? ScriptedUiServices::Call{} : ui().messages().last();
+    }
 
     void startServer(const FtpTestServer::Options& options = {});
     void openWindow();
@@ -311,8 +312,8 @@ void tst_FtpWindow::logOnBrowseAndLogOff()
     QVERIFY(states.contains(QStringLiteral("Finding Host IP Address")));
     QVERIFY(states.contains(QStringLiteral("Connecting To Host")));
     QVERIFY(!control<QToolButton>("cmdLogOn")->isEnabled());
-    for (const char* name : {"cmdLogOff", "cmdSize", "cmdRename", "cmdDelete", "cmdNewFolder", "cmdUpFolder",
-                             "cmdsend", "cmdreceive", "lstRemoteFile"})
+    for (const char* name : {"cmdLogOff", "cmdSize", "cmdRename", "cmdDelete", "cmdNewFolder", "cmdUpFolder", "cmdsend",
+                             "cmdreceive", "lstRemoteFile"})
         QVERIFY2(control<QWidget>(name)->isEnabled(), name);
     QStringList lines = texts(remoteList());
     QCOMPARE(lines.mid(0, 2), (QStringList{"./", "../"}));

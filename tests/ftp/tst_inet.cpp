@@ -57,8 +57,6 @@ QStringList sortedLines(const QString& answer)
     return lines;
 }
 
-
-
 QByteArray binaryBytes(int size)
 {
     QByteArray bytes(size, '\0');
@@ -193,11 +191,10 @@ void tst_Inet::logOn_data()
                              << false << qint64(0);
     QTest::addRow("wrong password") << QStringLiteral("alice") << QStringLiteral("wrong") << false << true << false
                                     << qint64(530);
-    QTest::addRow("anonymous not allowed") << QString() << QStringLiteral("guest@") << false << true << false
-                                           << qint64(530);
+    QTest::addRow("anonymous not allowed")
+        << QString() << QStringLiteral("guest@") << false << true << false << qint64(530);
     QTest::addRow("active mode") << QString() << QStringLiteral("guest@") << true << false << false << qint64(0);
-    QTest::addRow("server without MLSD") << QString() << QStringLiteral("guest@") << true << true << true
-                                         << qint64(0);
+    QTest::addRow("server without MLSD") << QString() << QStringLiteral("guest@") << true << true << true << qint64(0);
 }
 
 void tst_Inet::logOn()

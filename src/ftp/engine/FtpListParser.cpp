@@ -87,8 +87,7 @@ bool isTimeOrYear(QStringView s)
 
 bool isPermissions(QStringView s)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[bcdelfmpSs-](?:[r-][w-][xsStTlL-]){3}[+@.]?$"));
+    static const QRegularExpression pattern(QStringLiteral("^[bcdelfmpSs-](?:[r-][w-][xsStTlL-]){3}[+@.]?$"));
     return pattern.match(s).hasMatch();
 }
 
@@ -156,8 +155,8 @@ std::optional<FtpListEntry> parseUnix(QStringView line)
 
 std::optional<FtpListEntry> parseDos(QStringView line)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
     const QRegularExpressionMatch m = pattern.match(line);
     if (!m.hasMatch())
         return std::nullopt;
@@ -262,8 +261,8 @@ std::optional<FtpListEntry> parseLine(QStringView line)
     const qsizetype firstBlank = line.indexOf(u' ');
     const QStringView first = firstBlank < 0 ? line : line.left(firstBlank);
     std::optional<FtpListEntry> entry = first.contains(u'=') && first.endsWith(u';') ? parseMlsd(line)
-                                        : line[0].isDigit()                        ? parseDos(line)
-                                                                                   : parseUnix(line);
+                                        : line[0].isDigit()                          ? parseDos(line)
+                                                                                     : parseUnix(line);
     // A name with a carriage return or NUL could be neither shown as one line nor asked for again.
     if (entry && (entry->name.isEmpty() || entry->name.contains(u'\r') || entry->name.contains(u'\0')))
         return std::nullopt;

@@ -89,9 +89,7 @@ Result<Contents> read(const QString& path, const PasswordProtector& protector)
         QStringView line = lines[k];
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const auto damaged = [&](const QString& reason) {
-            contents.damage = Damage{int(k + 1), reason};
-        };
+        const auto damaged = [&](const QString& reason) { contents.damage = Damage{int(k + 1), reason}; };
         if (line.contains(u'\0') || line.contains(u'\r')) {
             damaged(tr("it holds characters that are not text"));
             break;

@@ -15,10 +15,10 @@ struct FtpProfile
     QString name;
     QString server;
     QString userName;
-    QString password;       // as the user types it
-    QString storedPassword; // the password field as it stands in the file
+    QString password;                // as the user types it
+    QString storedPassword;          // the password field as it stands in the file
     bool passwordUnreadable = false; // protected, but not with this user's key
-    QString extra;          // ProfileExtra: kept as read, never shown
+    QString extra;                   // ProfileExtra: kept as read, never shown
 };
 
 // The saved accounts file ftpprof.dat: one record per line, lines ended by CR LF, six

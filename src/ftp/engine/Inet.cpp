@@ -47,8 +47,7 @@ Result<InetSession> sessionFor(const QString& text)
 
 } // namespace
 
-Inet::Inet(QObject* parent)
-    : QObject(parent), m_stopUpTo(std::make_shared<std::atomic<quint64>>(0))
+Inet::Inet(QObject* parent) : QObject(parent), m_stopUpTo(std::make_shared<std::atomic<quint64>>(0))
 {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -99,7 +98,8 @@ Status Inet::Execute(const QString& operation)
     m_responseInfo.clear();
     m_answer.clear();
     m_refusedCertificate.reset();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
     return {};
 }
 
@@ -108,7 +108,8 @@ void Inet::Cancel()
     // Whatever was started so far is stopped and will report nothing.
     m_stopUpTo->store(m_lastJob);
     m_runningJob = 0;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->resetSession(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->resetSession(); }, Qt::QueuedConnection);
 }
 
 void Inet::Abort()

@@ -520,9 +520,9 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
 
     if (!t.partialLine.isEmpty())
         t.reply(t.partialLine);
-    m_connected = rc == CURLE_OK || (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
-                                     rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT &&
-                                     rc != CURLE_ABORTED_BY_CALLBACK);
+    m_connected = rc == CURLE_OK ||
+                  (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
+                   rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK);
     if (rc == CURLE_OK)
         emitState(job.id, 8);
     return rc;
@@ -685,7 +685,9 @@ InetOutcome InetWorker::receive(const InetJob& job)
     const QString local = QFileInfo(job.command.args[1]).absoluteFilePath();
     const QByteArray localName = QFile::encodeName(local);
     InetOutcome outcome;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(localName.constData(), &st) == 0) {
         outcome.code = InetErrors::LocalFileFailed;
         outcome.info = tr("%1 already exists.").arg(local);
@@ -696,8 +698,7 @@ InetOutcome InetWorker::receive(const InetJob& job)
 
     // Into a hidden temporary file beside the target, which becomes the target only when complete.
     const QFileInfo info(local);
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) +
-                      ".XXXXXX.part";
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX.part";
     Fd fd(::mkostemps(temp.data(), 5, O_CLOEXEC));
     if (fd.get() < 0) {
         outcome.code = InetErrors::LocalFileFailed;
@@ -757,7 +758,9 @@ InetOutcome InetWorker::send(const InetJob& job)
     const QString& remote = job.command.args[1];
     InetOutcome outcome;
     Fd fd(::open(QFile::encodeName(local).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         outcome.code = InetErrors::LocalFileFailed;
         outcome.info = local + QStringLiteral(": ") + systemText(fd.get() < 0 ? errno : EISDIR);

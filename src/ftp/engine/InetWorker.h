@@ -13,7 +13,6 @@
 
 #include <curl/curl.h>
 
-
 struct Transfer;
 
 // Where and how to connect, copied into every job so the worker never reads the control's
@@ -123,8 +122,8 @@ private:
     QString m_identity;
     QStringList m_path; // the remote folder, relative to the log-on folder unless m_absolute
     bool m_absolute = false;
-    bool m_latin1 = false;   // the server's names are not UTF-8
-    bool m_noMlsd = false;   // the server does not know MLSD
+    bool m_latin1 = false; // the server's names are not UTF-8
+    bool m_noMlsd = false; // the server does not know MLSD
     bool m_connected = false;
     int m_state = 0;
 };

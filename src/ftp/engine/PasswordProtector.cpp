@@ -43,7 +43,9 @@ Result<QByteArray> readKey(const QByteArray& path)
     if (fd < 0)
         return systemError(errno, QFile::decodeName(path));
     QByteArray key(crypto_secretbox_KEYBYTES + 1, '\0');
-    struct stat st {};
+    struct stat st
+    {
+    };
     ssize_t n = -1;
     int err = 0;
     if (::fstat(fd, &st) != 0)
@@ -123,8 +125,9 @@ Result<QString> PasswordProtector::protect(const QString& password) const
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          quint64(plain.size()), nonce, reinterpret_cast<const unsigned char*>(secret->constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), quint64(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char*>(secret->constData()));
     sodium_memzero(secret->data(), size_t(secret->size()));
     return QString(Mark + QString::fromLatin1(sealed.toBase64(Base64Options)));
 }
@@ -136,8 +139,8 @@ Result<QString> PasswordProtector::reveal(const QString& field) const
         return damaged();
     if (!sodiumReady())
         return AppError{EINVAL, Source, tr("The encryption library could not be started.")};
-    const auto decoded =
-        QByteArray::fromBase64Encoding(field.mid(Mark.size()).toLatin1(), Base64Options | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(field.mid(Mark.size()).toLatin1(),
+                                                        Base64Options | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return damaged();
     Result<QByteArray> secret = key(false);
@@ -146,9 +149,10 @@ Result<QString> PasswordProtector::reveal(const QString& field) const
     const QByteArray& sealed = decoded.decoded;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray plain(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    const int failed = crypto_secretbox_open_easy(
-        reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-        quint64(sealed.size()) - crypto_secretbox_NONCEBYTES, nonce, reinterpret_cast<const unsigned char*>(secret->constData()));
+    const int failed =
+        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   quint64(sealed.size()) - crypto_secretbox_NONCEBYTES, nonce,
+                                   reinterpret_cast<const unsigned char*>(secret->constData()));
     sodium_memzero(secret->data(), size_t(secret->size()));
     if (failed != 0)
         return damaged();

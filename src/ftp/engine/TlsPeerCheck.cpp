@@ -104,8 +104,8 @@ int TlsPeerCheck::verify(X509_STORE_CTX* ctx, void* arg)
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
     const QByteArray host = self->m_host.toUtf8();
     unsigned char buffer[16];
-    const bool isAddress = inet_pton(AF_INET, host.constData(), buffer) == 1 ||
-                           inet_pton(AF_INET6, host.constData(), buffer) == 1;
+    const bool isAddress =
+        inet_pton(AF_INET, host.constData(), buffer) == 1 || inet_pton(AF_INET6, host.constData(), buffer) == 1;
     if (isAddress)
         X509_VERIFY_PARAM_set1_ip_asc(param, host.constData());
     else
