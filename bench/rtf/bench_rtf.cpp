@@ -38,11 +38,17 @@
 
 namespace {
 
+// The process's own high-water mark. getrusage's ru_maxrss is kept across execve, so in a fresh
+// process it would still report the size of the benchmark that started it.
 long peakRssKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 QByteArray pictureHex(int w, int h, const char* format, int seed)
