@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <cstddef>
+
 // The control words the parser acts on. Anything else is RtfWord::Unknown (formatting words are
 // matched by name in RtfParser's character and paragraph handlers).
 enum class RtfWord {
@@ -131,6 +133,13 @@ enum class RtfWord {
     Pntxtb,
     Pntxta,
 };
+
+// A control word's name to compare with. Comparing with a bare string literal measures the literal
+// again on every call, and a large document makes millions of comparisons.
+constexpr QByteArrayView operator""_rtf(const char* text, std::size_t length)
+{
+    return QByteArrayView(text, qsizetype(length));
+}
 
 RtfWord rtfWord(QByteArrayView name);
 

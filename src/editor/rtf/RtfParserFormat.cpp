@@ -56,55 +56,55 @@ bool RtfParser::applyCharWord(QByteArrayView name, int param, bool hasParam)
             markFormatChanged();
         }
     };
-    if (name == "b")
+    if (name == "b"_rtf)
         setFlag(c.bold);
-    else if (name == "i")
+    else if (name == "i"_rtf)
         setFlag(c.italic);
-    else if (name == "strike" || name == "striked")
+    else if (name == "strike"_rtf || name == "striked"_rtf)
         setFlag(c.strike);
-    else if (name == "v")
+    else if (name == "v"_rtf)
         setFlag(c.hidden);
-    else if (name == "caps" || name == "scaps")
+    else if (name == "caps"_rtf || name == "scaps"_rtf)
         setFlag(c.caps);
-    else if (name == "ul")
+    else if (name == "ul"_rtf)
         setValue(c.underline, on ? RtfCharProps::Single : RtfCharProps::NoUnderline);
-    else if (name == "ulnone")
+    else if (name == "ulnone"_rtf)
         setValue(c.underline, RtfCharProps::NoUnderline);
-    else if (name == "uldb")
+    else if (name == "uldb"_rtf)
         setValue(c.underline, on ? RtfCharProps::Double : RtfCharProps::NoUnderline);
-    else if (name == "uld" || name == "ulthd")
+    else if (name == "uld"_rtf || name == "ulthd"_rtf)
         setValue(c.underline, on ? RtfCharProps::Dotted : RtfCharProps::NoUnderline);
-    else if (name == "uldash" || name == "ulthdash" || name == "ulldash" || name == "ulthldash")
+    else if (name == "uldash"_rtf || name == "ulthdash"_rtf || name == "ulldash"_rtf || name == "ulthldash"_rtf)
         setValue(c.underline, on ? RtfCharProps::Dash : RtfCharProps::NoUnderline);
-    else if (name == "uldashd" || name == "ulthdashd")
+    else if (name == "uldashd"_rtf || name == "ulthdashd"_rtf)
         setValue(c.underline, on ? RtfCharProps::DashDot : RtfCharProps::NoUnderline);
-    else if (name == "uldashdd" || name == "ulthdashdd")
+    else if (name == "uldashdd"_rtf || name == "ulthdashdd"_rtf)
         setValue(c.underline, on ? RtfCharProps::DashDotDot : RtfCharProps::NoUnderline);
-    else if (name == "ulwave" || name == "ulhwave" || name == "ululdbwave")
+    else if (name == "ulwave"_rtf || name == "ulhwave"_rtf || name == "ululdbwave"_rtf)
         setValue(c.underline, on ? RtfCharProps::Wave : RtfCharProps::NoUnderline);
-    else if (name == "ulth")
+    else if (name == "ulth"_rtf)
         setValue(c.underline, on ? RtfCharProps::Thick : RtfCharProps::NoUnderline);
-    else if (name == "ulw")
+    else if (name == "ulw"_rtf)
         setValue(c.underline, on ? RtfCharProps::Word : RtfCharProps::NoUnderline);
-    else if (name == "f")
+    else if (name == "f"_rtf)
         setValue(c.font, param);
-    else if (name == "fs")
+    else if (name == "fs"_rtf)
         setValue(c.halfPoints, hasParam ? std::clamp(param, 2, 3276) : 24);
-    else if (name == "cf")
+    else if (name == "cf"_rtf)
         setValue(c.foreground, std::max(param, 0));
-    else if (name == "cb" || name == "highlight" || name == "chcbpat")
+    else if (name == "cb"_rtf || name == "highlight"_rtf || name == "chcbpat"_rtf)
         setValue(c.background, std::max(param, 0));
-    else if (name == "super")
+    else if (name == "super"_rtf)
         setValue(c.vertical, RtfCharProps::Super);
-    else if (name == "sub")
+    else if (name == "sub"_rtf)
         setValue(c.vertical, RtfCharProps::Sub);
-    else if (name == "nosupersub")
+    else if (name == "nosupersub"_rtf)
         setValue(c.vertical, RtfCharProps::Baseline);
-    else if (name == "up")
+    else if (name == "up"_rtf)
         setValue(c.vertical, param > 0 || !hasParam ? RtfCharProps::Super : RtfCharProps::Baseline);
-    else if (name == "dn")
+    else if (name == "dn"_rtf)
         setValue(c.vertical, param > 0 || !hasParam ? RtfCharProps::Sub : RtfCharProps::Baseline);
-    else if (name == "plain") {
+    else if (name == "plain"_rtf) {
         flushBytes();
         const QString link = c.link;
         c = RtfCharProps{};
@@ -118,37 +118,37 @@ bool RtfParser::applyCharWord(QByteArrayView name, int param, bool hasParam)
 bool RtfParser::applyParaWord(QByteArrayView name, int param, bool hasParam)
 {
     RtfParaProps& p = state().para;
-    if (name == "pard") {
+    if (name == "pard"_rtf) {
         p = RtfParaProps{};
-    } else if (name == "ql") {
+    } else if (name == "ql"_rtf) {
         p.align = RtfParaProps::Left;
-    } else if (name == "qr") {
+    } else if (name == "qr"_rtf) {
         p.align = RtfParaProps::Right;
-    } else if (name == "qc") {
+    } else if (name == "qc"_rtf) {
         p.align = RtfParaProps::Center;
-    } else if (name == "qj" || name == "qd") {
+    } else if (name == "qj"_rtf || name == "qd"_rtf) {
         p.align = RtfParaProps::Justify;
-    } else if (name == "li" || name == "lin") {
+    } else if (name == "li"_rtf || name == "lin"_rtf) {
         p.leftIndent = clampTwips(param);
-    } else if (name == "ri" || name == "rin") {
+    } else if (name == "ri"_rtf || name == "rin"_rtf) {
         p.rightIndent = clampTwips(param);
-    } else if (name == "fi") {
+    } else if (name == "fi"_rtf) {
         p.firstIndent = clampTwips(param);
-    } else if (name == "sb") {
+    } else if (name == "sb"_rtf) {
         p.spaceBefore = std::max(0, clampTwips(param));
-    } else if (name == "sa") {
+    } else if (name == "sa"_rtf) {
         p.spaceAfter = std::max(0, clampTwips(param));
-    } else if (name == "sl") {
+    } else if (name == "sl"_rtf) {
         p.lineSpacing = clampTwips(param);
-    } else if (name == "slmult") {
+    } else if (name == "slmult"_rtf) {
         p.lineMultiple = param != 0;
-    } else if (name == "tqr") {
+    } else if (name == "tqr"_rtf) {
         p.nextTabType = QTextOption::RightTab;
-    } else if (name == "tqc") {
+    } else if (name == "tqc"_rtf) {
         p.nextTabType = QTextOption::CenterTab;
-    } else if (name == "tqdec") {
+    } else if (name == "tqdec"_rtf) {
         p.nextTabType = QTextOption::DelimiterTab;
-    } else if (name == "tx" || name == "tb") {
+    } else if (name == "tx"_rtf || name == "tb"_rtf) {
         if (p.tabs.size() < 64) {
             QTextOption::Tab tab(clampTwips(param), p.nextTabType);
             if (p.nextTabType == QTextOption::DelimiterTab)
@@ -156,16 +156,16 @@ bool RtfParser::applyParaWord(QByteArrayView name, int param, bool hasParam)
             p.tabs.append(tab);
         }
         p.nextTabType = QTextOption::LeftTab;
-    } else if (name == "pagebb") {
+    } else if (name == "pagebb"_rtf) {
         p.pageBreakBefore = !hasParam || param != 0;
-    } else if (name == "intbl") {
+    } else if (name == "intbl"_rtf) {
         p.inTable = true;
-    } else if (name == "itap") {
+    } else if (name == "itap"_rtf) {
         p.nesting = param;
         p.inTable = param > 0;
-    } else if (name == "ls") {
+    } else if (name == "ls"_rtf) {
         p.listOverride = std::clamp(param, 0, 0x7FFF); // Word's own limit is 2000 lists
-    } else if (name == "ilvl") {
+    } else if (name == "ilvl"_rtf) {
         p.listLevel = std::clamp(param, 0, 8);
     } else {
         return false;

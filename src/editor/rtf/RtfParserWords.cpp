@@ -83,11 +83,11 @@ std::optional<SymbolField> symbolField(const QString& instruction)
 
 QTextFrameFormat::BorderStyle borderStyle(QByteArrayView name)
 {
-    if (name == "brdrdb")
+    if (name == "brdrdb"_rtf)
         return QTextFrameFormat::BorderStyle_Double;
-    if (name == "brdrdot")
+    if (name == "brdrdot"_rtf)
         return QTextFrameFormat::BorderStyle_Dotted;
-    if (name.startsWith("brdrdash"))
+    if (name.startsWith("brdrdash"_rtf))
         return QTextFrameFormat::BorderStyle_Dashed;
     return QTextFrameFormat::BorderStyle_Solid;
 }
@@ -714,8 +714,9 @@ bool RtfParser::borderWord(RtfWord w, QByteArrayView name, int param)
         }
         return true;
     }
-    if (name == "brdrt" || name == "brdrb" || name == "brdrl" || name == "brdrr" || name == "brdrbtw" ||
-        name == "brdrbar" || name == "box" || name == "chbrdr" || name.startsWith("pgbrdr")) {
+    if (name == "brdrt"_rtf || name == "brdrb"_rtf || name == "brdrl"_rtf || name == "brdrr"_rtf ||
+        name == "brdrbtw"_rtf || name == "brdrbar"_rtf || name == "box"_rtf || name == "chbrdr"_rtf ||
+        name.startsWith("pgbrdr"_rtf)) {
         m_border = nullptr;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "editor/rtf/RtfTokenizer.h"
 
+#include "editor/rtf/RtfControlWords.h"
+
 #include <limits>
 
 namespace {
@@ -139,7 +141,7 @@ RtfTokenizer::Token RtfTokenizer::readControl()
     if (m_pos < size && data[m_pos] == ' ')
         ++m_pos; // the delimiting space belongs to the control word
 
-    if (t.name == "bin" && t.hasParam) {
+    if (t.name == "bin"_rtf && t.hasParam) {
         const qsizetype length = std::clamp<qsizetype>(t.param, 0, size - m_pos);
         Token b = token(Type::Binary);
         b.name = m_input.sliced(m_pos, length);
