@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "FindControl.h"
 
 #include "editor/FormattingCommands.h"
 #include "editor/rtf/DocumentImages.h"
@@ -152,7 +153,7 @@ private slots:
             QVERIFY2(mixed(key) == showsMixed, key);
         QCOMPARE(pressed("bullet"), bulletPressed);
         QVERIFY(!pressed("indent") && !pressed("removeindent"));
-        saveScreenshot(f.main()->toolBar(),
+        saveScreenshot(control<QToolBar>(f.main(), "tbToolBar"),
                        QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
@@ -374,7 +375,7 @@ private slots:
         if (how == u"keys") {
             QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier);
         } else if (how == u"frame keys") {
-            f.main()->toolBar()->setFocus();
+            control<QToolBar>(f.main(), "tbToolBar")->setFocus();
             QTest::keyClick(f.main(), Qt::Key_V, Qt::ControlModifier);
         } else if (how == u"menu") {
             f.main()->menuAction(QStringLiteral("mnuEditPaste"))->trigger();
