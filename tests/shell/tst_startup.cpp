@@ -163,9 +163,10 @@ private slots:
     {
         TestWorld world;
         frmSplash splash;
-        QCOMPARE(splash.Timer1->interval(), 3500);
-        splash.Timer1->setInterval(10);
-        splash.Timer1->start();
+        auto* timer = control<QTimer>(&splash, "Timer1");
+        QCOMPARE(timer->interval(), 3500);
+        timer->setInterval(10);
+        timer->start();
         QElapsedTimer clock;
         clock.start();
         splash.exec();
