@@ -98,6 +98,17 @@ private slots:
         QVERIFY(pressed("Align Left"));
     }
 
+    void timerTickPutsRightWhatNoSignalReported()
+    {
+        setRuns(QStringLiteral("ab|*cd|ef"), [](QTextCharFormat& format) { format.setFontWeight(QFont::Bold); });
+        f.select(3, 3);
+        QVERIFY(pressed("Bold"));
+        // Set behind the window's back: no selection change or activation follows, only the timer.
+        f.main()->setButtonPressed(QStringLiteral("Bold"), false);
+        QVERIFY(control<QTimer>(f.main(), "Timer1")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(pressed("Bold"), 3000);
+    }
+
     void alignmentButtons_data()
     {
         QTest::addColumn<QList<int>>("alignments"); // of the two paragraphs
