@@ -667,9 +667,9 @@ private slots:
         click(QStringLiteral("Root"));
         QVERIFY(m_book->menus().run(command));
         QCOMPARE(int(list()->view()), view);
-        const bool details = view == int(AddressListView::View::Details);
-        QCOMPARE(details()->isVisible(), details);
-        QCOMPARE(control<QListView>(list(), "lvwIcons")->isVisible(), !details);
+        const bool inDetails = view == int(AddressListView::View::Details);
+        QCOMPARE(details()->isVisible(), inDetails);
+        QCOMPARE(control<QListView>(list(), "lvwIcons")->isVisible(), !inDetails);
     }
 
     void rightButtonOverTheListOpensTheContextMenu()
