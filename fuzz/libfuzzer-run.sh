@@ -5,11 +5,8 @@
 set -eu
 target=$1 subfolder=$2 seeds=$3 maxlen=$4 seconds=${5:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/fuzz/build-target.sh" "$target"
 build="$root/build-fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-    (cd "$root" && cmake --preset fuzz)
-fi
-cmake --build "$build" -j2 --target "$target"
 corpus="$root/fuzz/corpus-$subfolder"
 mkdir -p "$corpus"
 "$build/fuzz/$subfolder/$target" "$corpus" "$root/$seeds" \

@@ -4,11 +4,8 @@
 set -eu
 seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/fuzz/build-target.sh" fuzz_zip_extract
 build="$root/build-fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-    (cd "$root" && cmake --preset fuzz)
-fi
-cmake --build "$build" -j2 --target fuzz_zip_extract
 corpus="$build/fuzz-corpus/archive"
 mkdir -p "$corpus"
 find "$root/tests/data/zip" -name '*.zip' -exec cp {} "$corpus/" \;

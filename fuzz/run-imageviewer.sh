@@ -1,14 +1,11 @@
 #!/bin/sh
 # Runs the picture decoder fuzzer for N seconds (default 60) from the seed corpus of test pictures.
-# Usage: fuzz/run-imageviewer.sh [seconds]   (builds build-fuzz with `cmake --preset fuzz` when needed)
+# Usage: fuzz/run-imageviewer.sh [seconds]
 set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/fuzz/build-target.sh" fuzz_image_decoder
 build="$root/build-fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-    (cd "$root" && cmake --preset fuzz)
-fi
-cmake --build "$build" -j2 --target fuzz_image_decoder
 corpus="$root/fuzz/corpus-images"
 mkdir -p "$corpus"
 "$build/fuzz/imageviewer/fuzz_image_decoder" "$corpus" "$root/tests/data/images/pngsuite" \

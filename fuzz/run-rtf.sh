@@ -1,16 +1,13 @@
 #!/bin/sh
 # Runs the RTF reader fuzzer for N seconds (default 60) from the seed corpus of test files.
-# Usage: fuzz/run-rtf.sh [seconds]   (builds build-fuzz with `cmake --preset fuzz` when needed)
+# Usage: fuzz/run-rtf.sh [seconds]
 # Every sanitizer finding stops the run (the preset builds with -fno-sanitize-recover=all) and its
 # input lands in tests/data/rtf/fuzz/, where the malformed-input test of tst_rtf reads it.
 set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/fuzz/build-target.sh" fuzz_rtf_reader
 build="$root/build-fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-    (cd "$root" && cmake --preset fuzz)
-fi
-cmake --build "$build" -j2 --target fuzz_rtf_reader
 corpus="$root/fuzz/corpus-rtf"
 found="$root/tests/data/rtf/fuzz"
 mkdir -p "$corpus" "$found"

@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     book.show();
     auto* tree = book.findChild<QTreeWidget*>(QStringLiteral("Tv"));
     auto* list = book.findChild<AddressListView*>(QStringLiteral("Lv"));
-    app.watchPaints(list->detailsView()->viewport());
+    app.watchPaints(list->findChild<QTreeView*>(QStringLiteral("lvwDetails"))->viewport());
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 

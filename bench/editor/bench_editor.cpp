@@ -13,6 +13,7 @@
 // Usage: bench_editor
 #include "BenchStats.h"
 #include "BenchSuite.h"
+#include "FindControl.h"
 #include "GuiProbes.h"
 #include "TestWorld.h"
 #include "XServer.h"
@@ -275,11 +276,12 @@ int run(int argc, char** argv, const QString& exported)
     box.setTextCursor(caret);
     document->FindDialog->ShowReplace(&box);
     frmFindReplace* dialog = document->FindDialog->hWndDialog();
-    dialog->txtFindWhat()->setText(QStringLiteral("needle"));
-    dialog->txtReplaceWith()->setText(QStringLiteral("needles"));
-    dialog->cmdFindNext()->click();
+    control<QLineEdit>(dialog, "txtFindWhat")->setText(QStringLiteral("needle"));
+    control<QLineEdit>(dialog, "txtReplaceWith")->setText(QStringLiteral("needles"));
+    control<QPushButton>(dialog, "cmdFindNext")->click();
+    auto* replaceAllButton = control<QPushButton>(dialog, "cmdReplaceAll");
     timer.restart();
-    dialog->cmdReplaceAll()->click();
+    replaceAllButton->click();
     const double replaceAll = double(timer.nsecsElapsed()) / 1e6;
     const int left = int(box.toPlainText().count(QStringLiteral("needles")));
     std::printf("Replace All: %d replacements in %.1f ms\n", left, replaceAll);

@@ -77,8 +77,9 @@ int showPicture(int argc, char** argv, const QString& file)
     qint64 shown = -1;
     double cpuAtOpen = 0;
     double cpu = 0;
-    QObject::connect(viewer->area(), &ImageArea::painted, viewer, [&] {
-        if (shown < 0 && viewer->area()->currentImage().size() == PictureSize) {
+    const ImageArea* area = viewer->findChild<ImageArea*>(QStringLiteral("Image1"));
+    QObject::connect(area, &ImageArea::painted, viewer, [&] {
+        if (shown < 0 && area->currentImage().size() == PictureSize) {
             shown = clock.nsecsElapsed();
             cpu = cpuSeconds(RUSAGE_SELF) - cpuAtOpen;
             QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -230,6 +230,13 @@ void AddressListView::selectRow(int row)
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void AddressListView::setListName(const QString& name)
+{
+    setAccessibleName(name);
+    m_details->setAccessibleName(name);
+    m_icons->setAccessibleName(name);
+}
+
 bool AddressListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {

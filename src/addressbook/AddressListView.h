@@ -89,8 +89,8 @@ public:
     // The selected row, or -1.
     int selectedRow() const;
     void selectRow(int row);
-    QTreeView* detailsView() const { return m_details; }
-    QListView* iconsView() const { return m_icons; }
+    // The name assistive tools give the list, in whichever view it is shown.
+    void setListName(const QString& name);
 
 signals:
     void rowActivated(int row);

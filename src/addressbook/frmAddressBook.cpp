@@ -154,9 +154,7 @@ void frmAddressBook::buildControls()
 
     Lv = new AddressListView(this);
     Lv->setObjectName(QStringLiteral("Lv"));
-    Lv->setAccessibleName(tr("Contacts"));
-    Lv->detailsView()->setAccessibleName(tr("Contacts"));
-    Lv->iconsView()->setAccessibleName(tr("Contacts"));
+    Lv->setListName(tr("Contacts"));
     Lv->model().setIcons(listIcons());
     connect(Lv, &AddressListView::rowActivated, this, &frmAddressBook::rowActivated);
     connect(Lv, &AddressListView::deletePressed, this, &frmAddressBook::deleteKey);

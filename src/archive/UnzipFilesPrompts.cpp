@@ -4,6 +4,7 @@
 #include "archive/InfoZipApi.h"
 #include "platform/UiServices.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,8 +15,9 @@ void askWithDialogs(CGUnzipFiles& unzip, QWidget* owner)
     const QPointer<QWidget> parent(owner);
     QObject::connect(&unzip, &CGUnzipFiles::OverWritePrompt, &unzip, [parent](const QString& file, int& response) {
         const UiServices::Answer answer =
-            ui().message(parent, QStringLiteral("Overwrite ") + file + u'?', UiServices::Buttons::YesNoCancel,
-                         UiServices::Icon::Exclamation, QStringLiteral("VBUnZip32 - File Already Exists!"));
+            ui().message(parent, QCoreApplication::translate("UnzipFilesPrompts", "Overwrite %1?").arg(file),
+                         UiServices::Buttons::YesNoCancel, UiServices::Icon::Exclamation,
+                         QCoreApplication::translate("UnzipFilesPrompts", "VBUnZip32 - File Already Exists!"));
         switch (answer) {
         case UiServices::Answer::No:
             response = infozip::kReplaceNo;
@@ -30,7 +32,8 @@ void askWithDialogs(CGUnzipFiles& unzip, QWidget* owner)
     });
     QObject::connect(&unzip, &CGUnzipFiles::PasswordRequest, &unzip, [parent](QString& password, bool& cancel) {
         const std::optional<QString> answer =
-            ui().passwordBox(parent, QStringLiteral("Please Enter The Password!"), UiServices::applicationTitle());
+            ui().passwordBox(parent, QCoreApplication::translate("UnzipFilesPrompts", "Please Enter The Password!"),
+                             UiServices::applicationTitle());
         if (answer)
             password = *answer;
         else

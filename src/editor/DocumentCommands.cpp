@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 
 namespace DocumentCommands {
@@ -20,10 +21,15 @@ using A = UiServices::Answer;
 using B = UiServices::Buttons;
 using I = UiServices::Icon;
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DocumentCommands", text);
+}
+
 void showAlreadyOpen(frmMain& main, const QString& path)
 {
-    ui().message(&main, path + QStringLiteral(" is already open. Cannot load the same file twice!"), B::Ok, I::Critical,
-                 QStringLiteral("File already open..."));
+    ui().message(&main, tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
+                 tr("File already open..."));
 }
 
 // Opens `path` in a new document window; false (with the error shown) when it cannot be read.
@@ -74,11 +80,11 @@ void FileNew(frmMain& main)
 void FileOpen(frmMain& main)
 {
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = QStringLiteral("Open");
+    dialog.title = tr("Open");
     dialog.fileName.clear();
     dialog.initialDir = AppPaths::docsDir() + u'/';
     dialog.defaultExt = QStringLiteral("rtf");
-    dialog.filter = QStringLiteral("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    dialog.filter = tr("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     dialog.fileMustExist = true;
     const std::optional<QString> path = ui().openFile(&main, dialog);
     dialog.fileMustExist = false;
@@ -109,8 +115,8 @@ void SaveDocument(frmMain& main)
         }
         return;
     }
-    if (ui().message(&main, QStringLiteral("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
-                     QStringLiteral("Save as What...")) == A::Yes)
+    if (ui().message(&main, tr("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
+                     tr("Save as What...")) == A::Yes)
         SaveAsRtf(main);
     else
         SaveAsTxt(main);
@@ -121,27 +127,26 @@ void SaveAsRtf(frmMain& main)
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = QStringLiteral("Save As RTF");
+    dialog.title = tr("Save As RTF");
     dialog.defaultExt = QStringLiteral("rtf");
     dialog.overwritePrompt = true;
-    dialog.filter = QStringLiteral("Rich Text Format (*.rtf)|*.rtf");
+    dialog.filter = tr("Rich Text Format (*.rtf)|*.rtf");
     saveActiveAs(main, true);
 }
 
 void SaveAsTxt(frmMain& main)
 {
-    if (ui().message(&main, QStringLiteral("Saving as Text will remove all formatting, continue?"), B::YesNo,
-                     I::Question, QStringLiteral("Confirm Save As Text...")) != A::Yes)
+    if (ui().message(&main, tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
+                     tr("Confirm Save As Text...")) != A::Yes)
         return;
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = QStringLiteral("Save As TXT");
+    dialog.title = tr("Save As TXT");
     dialog.defaultExt = QStringLiteral("txt");
     dialog.initialDir = AppPaths::docsDir();
     dialog.overwritePrompt = true;
-    dialog.filter =
-        QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
+    dialog.filter = tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
     saveActiveAs(main, false);
 }
 

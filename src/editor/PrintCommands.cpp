@@ -7,6 +7,7 @@
 #include "shell/ErrorBoxes.h"
 #include "shell/frmMain.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 
 #include <memory>
@@ -14,6 +15,11 @@
 namespace PrintCommands {
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("PrintCommands", text);
+}
 
 void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 {
@@ -34,7 +40,7 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 void PageSetup(frmMain& main, QPrinter& printer)
 {
     // What the user chose stays in `printer` for the next print.
-    ui().pageSetup(&main, printer, QStringLiteral("Page Setup"));
+    ui().pageSetup(&main, printer, tr("Page Setup"));
 }
 
 void PrintSelection(frmMain& main, QPrinter& printer)
@@ -44,8 +50,8 @@ void PrintSelection(frmMain& main, QPrinter& printer)
         return;
     RichTextBox& box = *document->rtfTextBox;
     if (box.SelLength() == 0) {
-        ui().message(&main, QStringLiteral("You have not selected any text!"), UiServices::Buttons::Ok,
-                     UiServices::Icon::Information, QStringLiteral("No text selected.."));
+        ui().message(&main, tr("You have not selected any text!"), UiServices::Buttons::Ok,
+                     UiServices::Icon::Information, tr("No text selected.."));
         return;
     }
     printTo(main, printer, box);

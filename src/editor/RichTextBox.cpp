@@ -669,7 +669,7 @@ Status RichTextBox::SelPrint(QPrinter& printer) const
         selection.print(&printer);
     }
     if (printer.printerState() == QPrinter::Error)
-        return AppError{482, QStringLiteral("VelmoraV2.RichTextBox"), QStringLiteral("Printer error")};
+        return AppError{482, QStringLiteral("VelmoraV2.RichTextBox"), tr("Printer error")};
     return {};
 }
 

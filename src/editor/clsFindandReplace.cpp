@@ -190,7 +190,7 @@ void clsFindandReplace::reportSearch(int found, const QString& what)
     emit FoundNext(found >= 0, what, found, &cancel);
     if (found >= 0 || cancel)
         return;
-    ui().message(m_dialog, QStringLiteral("Search Complete."), UiServices::Buttons::Ok, UiServices::Icon::None);
+    ui().message(m_dialog, tr("Search Complete."), UiServices::Buttons::Ok, UiServices::Icon::None);
     focusDocument();
 }
 

@@ -25,7 +25,7 @@
 frmDocument::frmDocument(QWidget* parent) : QWidget(parent), FindDialog(std::make_unique<clsFindandReplace>())
 {
     setObjectName(QStringLiteral("frmDocument"));
-    setWindowTitle(QStringLiteral("Nubo-Word Document"));
+    setWindowTitle(tr("Nubo-Word Document"));
     setWindowIcon(IconProvider::themed(QStringLiteral("x-office-document")));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -181,13 +181,12 @@ frmDocument::SaveResult frmDocument::writeTo(const QString& path, bool rich)
 
 frmDocument::SaveResult frmDocument::saveAs(bool rich)
 {
-    dlgCommonDialog.title = rich ? QStringLiteral("Save As RTF") : QStringLiteral("Save As TXT");
+    dlgCommonDialog.title = rich ? tr("Save As RTF") : tr("Save As TXT");
     dlgCommonDialog.initialDir = AppPaths::docsDir();
     dlgCommonDialog.defaultExt = rich ? QStringLiteral("rtf") : QStringLiteral("txt");
     dlgCommonDialog.overwritePrompt = true;
-    dlgCommonDialog.filter =
-        rich ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf")
-             : QStringLiteral("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini");
+    dlgCommonDialog.filter = rich ? tr("Rich Text Format (*.rtf)|*.rtf")
+                                  : tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini");
     const std::optional<QString> path = ui().saveFile(this, dlgCommonDialog);
     if (!path || path->isEmpty())
         return SaveResult::Cancelled;
@@ -218,15 +217,15 @@ bool frmDocument::offerToSave()
     // A reformatting changes the RTF without always firing a change event.
     if (rtfTextBox->TextRTF().size() != m_savedLength)
         m_changed = true;
-    if (!m_changed || ui().message(this, QStringLiteral("Save Changes to ") + windowTitle(), B::YesNo, I::Question,
-                                   QStringLiteral("Save Changes?...")) != A::Yes)
+    if (!m_changed || ui().message(this, tr("Save Changes to %1").arg(windowTitle()), B::YesNo, I::Question,
+                                   tr("Save Changes?...")) != A::Yes)
         return true;
     SaveResult result = SaveResult::Cancelled;
-    if (ui().message(this, QStringLiteral("Save as RTF? Yes to save as RTF format No to save in Plain Text."), B::YesNo,
-                     I::Question, QStringLiteral("Save as RTF?...")) == A::Yes) {
+    if (ui().message(this, tr("Save as RTF? Yes to save as RTF format No to save in Plain Text."), B::YesNo,
+                     I::Question, tr("Save as RTF?...")) == A::Yes) {
         result = FileSaveAsRtf();
-    } else if (ui().message(this, QStringLiteral("Saving as Text will remove all formatting, continue?"), B::YesNo,
-                            I::Question, QStringLiteral("Confirm Save As Text...")) == A::Yes) {
+    } else if (ui().message(this, tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
+                            tr("Confirm Save As Text...")) == A::Yes) {
         result = FileSaveAsTxt();
     }
     // A cancelled dialog closes without saving, as the user chose; a save that failed keeps the text.

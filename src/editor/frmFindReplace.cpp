@@ -15,26 +15,26 @@ frmFindReplace::frmFindReplace(QObject* textWindow, int flags, const QString& fi
     : QDialog(parent), m_textWindow(textWindow)
 {
     setObjectName(QStringLiteral("frmFindReplace"));
-    setWindowTitle(QStringLiteral("Replace"));
+    setWindowTitle(tr("Replace"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* grid = new QGridLayout(this);
-    auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
     m_findWhat = new QLineEdit(findWhat.left(BufferSize - 1), this);
     m_findWhat->setObjectName(QStringLiteral("txtFindWhat"));
     m_findWhat->setMaxLength(BufferSize - 1);
     m_findWhat->setMinimumWidth(220);
     findLabel->setBuddy(m_findWhat);
-    auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    auto* replaceLabel = new QLabel(tr("Re&place with:"), this);
     m_replaceWith = new QLineEdit(this);
     m_replaceWith->setObjectName(QStringLiteral("txtReplaceWith"));
     m_replaceWith->setMaxLength(BufferSize - 1);
     replaceLabel->setBuddy(m_replaceWith);
-    m_wholeWord = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    m_wholeWord = new QCheckBox(tr("Match &whole word only"), this);
     m_wholeWord->setObjectName(QStringLiteral("chkWholeWord"));
     m_wholeWord->setChecked(flags & FR_WHOLEWORD);
-    m_matchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_matchCase = new QCheckBox(tr("Match &case"), this);
     m_matchCase->setObjectName(QStringLiteral("chkMatchCase"));
     m_matchCase->setChecked(flags & FR_MATCHCASE);
 
@@ -53,11 +53,11 @@ frmFindReplace::frmFindReplace(QObject* textWindow, int flags, const QString& fi
         buttons->addWidget(b);
         return b;
     };
-    m_findNext = button(QStringLiteral("&Find Next"), "cmdFindNext");
-    m_replace = button(QStringLiteral("&Replace"), "cmdReplace");
-    m_replaceAll = button(QStringLiteral("Replace &All"), "cmdReplaceAll");
-    m_cancel = button(QStringLiteral("Cancel"), "cmdCancel");
-    m_help = button(QStringLiteral("&Help"), "cmdHelp");
+    m_findNext = button(tr("&Find Next"), "cmdFindNext");
+    m_replace = button(tr("&Replace"), "cmdReplace");
+    m_replaceAll = button(tr("Replace &All"), "cmdReplaceAll");
+    m_cancel = button(tr("Cancel"), "cmdCancel");
+    m_help = button(tr("&Help"), "cmdHelp");
     // There is no help for it; the button is only there when asked for, and does nothing.
     m_help->setVisible(flags & FR_SHOWHELP);
     m_help->setEnabled(false);

@@ -30,14 +30,6 @@ public:
 
     frmFindReplace(QObject* textWindow, int flags, const QString& findWhat, QWidget* parent = nullptr);
 
-    QLineEdit* txtFindWhat() const { return m_findWhat; }
-    QLineEdit* txtReplaceWith() const { return m_replaceWith; }
-    QCheckBox* chkWholeWord() const { return m_wholeWord; }
-    QCheckBox* chkMatchCase() const { return m_matchCase; }
-    QPushButton* cmdFindNext() const { return m_findNext; }
-    QPushButton* cmdReplace() const { return m_replace; }
-    QPushButton* cmdReplaceAll() const { return m_replaceAll; }
-    QPushButton* cmdCancel() const { return m_cancel; }
     int flags() const;
 
     // Closes without telling the text window (its owner is going away).

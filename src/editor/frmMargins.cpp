@@ -32,18 +32,18 @@ int firstParagraphIndent(const RichTextBox& box, bool left)
 frmMargins::frmMargins(RichTextBox* box, QWidget* parent) : QDialog(parent), m_box(box)
 {
     setObjectName(QStringLiteral("frmMargins"));
-    setWindowTitle(QStringLiteral("Set Page Margins"));
+    setWindowTitle(tr("Set Page Margins"));
     // A fixed dialog frame with only a close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
     auto* layout = new QVBoxLayout(this);
-    const char* captions[2] = {"Left Margin (mm):", "Right Margin (mm):"};
+    const char* captions[2] = {QT_TR_NOOP("Left Margin (mm):"), QT_TR_NOOP("Right Margin (mm):")};
     for (int i = 0; i < 2; ++i) {
         auto* frame = new QGroupBox(this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(i + 1));
         auto* row = new QHBoxLayout(frame);
-        auto* label = new QLabel(QString::fromLatin1(captions[i]), frame);
+        auto* label = new QLabel(tr(captions[i]), frame);
         m_text[i] = new QLineEdit(QStringLiteral("0"), frame);
         m_text[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         m_text[i]->setAlignment(Qt::AlignRight);
@@ -60,11 +60,11 @@ frmMargins::frmMargins(RichTextBox* box, QWidget* parent) : QDialog(parent), m_b
         layout->addWidget(frame);
     }
 
-    auto* apply = new QGroupBox(QStringLiteral("Apply to:"), this);
+    auto* apply = new QGroupBox(tr("Apply to:"), this);
     apply->setObjectName(QStringLiteral("Frame3"));
     auto* options = new QVBoxLayout(apply);
-    m_option[0] = new QRadioButton(QStringLiteral("Current Paragraph"), apply);
-    m_option[1] = new QRadioButton(QStringLiteral("Whole Document"), apply);
+    m_option[0] = new QRadioButton(tr("Current Paragraph"), apply);
+    m_option[1] = new QRadioButton(tr("Whole Document"), apply);
     for (int i = 0; i < 2; ++i) {
         m_option[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         options->addWidget(m_option[i]);
@@ -73,10 +73,10 @@ frmMargins::frmMargins(RichTextBox* box, QWidget* parent) : QDialog(parent), m_b
     layout->addWidget(apply);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &frmMargins::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &frmMargins::reject);

@@ -16,10 +16,6 @@ class frmMargins : public QDialog
 public:
     explicit frmMargins(RichTextBox* box, QWidget* parent = nullptr);
 
-    QLineEdit* Text1(int index) const { return m_text[index]; }
-    UpDownControl* UpDown1(int index) const { return m_upDown[index]; }
-    QRadioButton* Option1(int index) const { return m_option[index]; }
-
     static constexpr int MaxMarginMm = 100;
 
 public slots:

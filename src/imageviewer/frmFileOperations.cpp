@@ -24,7 +24,7 @@ namespace Attr = FileAttributes;
 
 namespace {
 
-const QString NoFileLoaded = QStringLiteral("No File Loaded");
+const char* const NoFileLoaded = QT_TRANSLATE_NOOP("frmFileOperations", "No File Loaded");
 const QString NoTime = QStringLiteral("--/--/---- --:--:-- --");
 
 } // namespace
@@ -48,10 +48,10 @@ frmFileOperations::frmFileOperations(frmImageMain& viewer) : QDialog(&viewer), m
         label->setAccessibleName(caption);
         form->addRow(title, label);
     };
-    addDetail(tr("File Name:"), lblName, QStringLiteral("lblName"), NoFileLoaded);
-    addDetail(tr("File Size:"), lblSize, QStringLiteral("lblSize"), QStringLiteral("0 Bytes"));
+    addDetail(tr("File Name:"), lblName, QStringLiteral("lblName"), tr(NoFileLoaded));
+    addDetail(tr("File Size:"), lblSize, QStringLiteral("lblSize"), tr("0 Bytes"));
     addDetail(tr("Last Modified/Created:"), lblModified, QStringLiteral("lblModified"), NoTime);
-    addDetail(tr("Attributes:"), lblAttr, QStringLiteral("lblAttr"), NoFileLoaded);
+    addDetail(tr("Attributes:"), lblAttr, QStringLiteral("lblAttr"), tr(NoFileLoaded));
 
     auto* operations = new QGroupBox(tr(" File Operations"), this);
     auto* grid = new QGridLayout(operations);
@@ -159,7 +159,7 @@ void frmFileOperations::Uncheck()
 
 void frmFileOperations::showNoFile()
 {
-    ui().message(this, QStringLiteral("No file loaded."), B::Ok, I::Exclamation, QStringLiteral("Error"));
+    ui().message(this, tr("No file loaded."), B::Ok, I::Exclamation, tr("Error"));
 }
 
 void frmFileOperations::applyAttributes()
@@ -207,8 +207,8 @@ void frmFileOperations::deleteFile()
         showNoFile();
         return;
     }
-    if (ui().message(this, QStringLiteral("Are you sure you want to delete this file?"), B::YesNo, I::Question,
-                     QStringLiteral("Question")) != A::Yes)
+    if (ui().message(this, tr("Are you sure you want to delete this file?"), B::YesNo, I::Question, tr("Question")) !=
+        A::Yes)
         return;
     // Into the trash, where it can be taken back; only where there is none, and when the user
     // agrees once more, is the file deleted for good.
@@ -224,7 +224,7 @@ void frmFileOperations::deleteFile()
         if (ui().message(this,
                          tr("There is no Trash for this file's location, so it cannot be kept for restoring. "
                             "Delete it for good?"),
-                         B::YesNo, I::Question, QStringLiteral("Question")) != A::Yes)
+                         B::YesNo, I::Question, tr("Question")) != A::Yes)
             return;
         if (const Status deleted = FileOperations::deletePermanently(FileNameStr); !deleted) {
             modImageMain::ReportImageError(deleted.error(), this);
@@ -245,12 +245,12 @@ void frmFileOperations::deleteFile()
 void frmFileOperations::clearDetails()
 {
     FileNameStr.clear();
-    lblName->setText(NoFileLoaded);
+    lblName->setText(tr(NoFileLoaded));
     Uncheck();
     chkNormal->setChecked(false);
     lblModified->setText(NoTime);
-    lblSize->setText(QStringLiteral("0 Bytes"));
-    lblAttr->setText(NoFileLoaded);
+    lblSize->setText(tr("0 Bytes"));
+    lblAttr->setText(tr(NoFileLoaded));
     ToggleEnabled(false);
 }
 
@@ -261,7 +261,7 @@ void frmFileOperations::copyOrMove(bool move)
         return;
     }
     UiServices::FileRequest& dialog = m_viewer.dlgCD;
-    dialog.title = move ? QStringLiteral("Move to...") : QStringLiteral("Copy to…");
+    dialog.title = move ? tr("Move to...") : tr("Copy to…");
     dialog.overwritePrompt = true;
     const std::optional<QString> chosen = ui().saveFile(this, dialog);
     dialog.overwritePrompt = false;

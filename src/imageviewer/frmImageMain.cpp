@@ -132,8 +132,8 @@ void frmImageMain::load()
         startLoad(path, [this, path](Result<Picture> picture) {
             if (!picture) {
                 if (picture.error().number == ImageErrors::InvalidPicture)
-                    ui().message(this, QStringLiteral("Invalid Picture"), UiServices::Buttons::Ok,
-                                 UiServices::Icon::Exclamation, QStringLiteral("Error"));
+                    ui().message(this, tr("Invalid Picture"), UiServices::Buttons::Ok, UiServices::Icon::Exclamation,
+                                 tr("Error"));
                 else if (picture.error().number == ImageErrors::OutOfMemory)
                     modImageMain::ReportImageError(picture.error(), this);
                 return; // the other failures of the load pass unreported

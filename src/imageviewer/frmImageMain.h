@@ -33,7 +33,6 @@ public:
     void load();
 
     ImageViewerModel& model() { return m_model; }
-    ImageArea* area() const { return Image1; }
     // True while a picture is being decoded.
     bool loading() const;
 

@@ -32,8 +32,8 @@ QString frmImageMain::openFilter()
     QStringList patterns;
     for (const QString& extension : std::as_const(extensions))
         patterns.append(QStringLiteral("*.") + extension);
-    return QStringLiteral("Supported Picture Files (") + patterns.join(QStringLiteral(", ")) + QStringLiteral(")|") +
-           patterns.join(u';') + QStringLiteral("|All files (*.*)|*.*");
+    return tr("Supported Picture Files (%1)|%2|All files (*.*)|*.*")
+        .arg(patterns.join(QStringLiteral(", ")), patterns.join(u';'));
 }
 
 void frmImageMain::Open()
@@ -41,7 +41,7 @@ void frmImageMain::Open()
     ImageViewerState& state = m_model.state();
     // Set first, so a click on the picture cannot start a second Open while the dialog is up.
     state.PictureLoaded = true;
-    dlgCD.title = QStringLiteral("Open");
+    dlgCD.title = tr("Open");
     dlgCD.filter = openFilter();
     dlgCD.filterIndex = 1;
     const std::optional<QString> chosen = ui().openFile(this, dlgCD);
@@ -65,7 +65,7 @@ void frmImageMain::openPicture(const QString& path, bool caption)
         showPicture(*picture, path);
         m_model.pictureOpened(picture->size());
         if (caption)
-            setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - Nubo ImageViewer"));
+            setWindowTitle(tr("%1 - Nubo ImageViewer").arg(QFileInfo(path).fileName()));
         if (m_model.sizeBarVisible() && Combo1->currentIndex() >= 0)
             m_model.zoomSelected(Combo1->currentIndex());
         sync();
@@ -74,8 +74,8 @@ void frmImageMain::openPicture(const QString& path, bool caption)
 
 void frmImageMain::SaveAs()
 {
-    dlgCD.title = QStringLiteral("Save");
-    dlgCD.filter = QStringLiteral("Bitmaps (*.bmp, *.dib)|*.bmp;*.dib");
+    dlgCD.title = tr("Save");
+    dlgCD.filter = tr("Bitmaps (*.bmp, *.dib)|*.bmp;*.dib");
     dlgCD.filterIndex = 1;
     // An existing file is replaced only after the user says so.
     dlgCD.overwritePrompt = true;
@@ -99,20 +99,20 @@ void frmImageMain::Print()
 {
     const QImage image = Image1->currentImage();
     if (image.isNull()) {
-        ui().message(this, QStringLiteral("No picture loaded"), B::Ok, I::Exclamation, QStringLiteral("Error"));
+        ui().message(this, tr("No picture loaded"), B::Ok, I::Exclamation, tr("Error"));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
     UiServices::PrintRequest request;
-    request.title = QStringLiteral("Print");
+    request.title = tr("Print");
     if (!ui().print(this, printer, request))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QPainter painter;
     if (!painter.begin(&printer)) {
-        modImageMain::ReportImageError(
-            AppError{482, QStringLiteral("VelmoraV2.frmImageMain"), QStringLiteral("Printer error")}, this);
+        modImageMain::ReportImageError(AppError{482, QStringLiteral("VelmoraV2.frmImageMain"), tr("Printer error")},
+                                       this);
         return;
     }
     // Natural size: each pixel as large on paper as on this screen, from the page's top left.
@@ -132,7 +132,7 @@ void frmImageMain::Copy()
     if (image.isNull()) {
         const AppError error = ImageErrors::invalidPicture({});
         ui().message(this, QString::number(error.number) + QStringLiteral(" : ") + error.description + u'.', B::Ok,
-                     I::Exclamation, QStringLiteral("Error"));
+                     I::Exclamation, tr("Error"));
         return;
     }
     clipboard->setImage(image);
@@ -167,7 +167,7 @@ void frmImageMain::About()
 
 void frmImageMain::showSizeMessage(ImageViewerModel::Unit unit)
 {
-    ui().message(this, m_model.sizeMessage(unit), B::Ok, I::Information, QStringLiteral("Image Attributes"));
+    ui().message(this, m_model.sizeMessage(unit), B::Ok, I::Information, tr("Image Attributes"));
 }
 
 void frmImageMain::toggleExifOrientation()
@@ -180,8 +180,7 @@ void frmImageMain::toggleExifOrientation()
 
 void frmImageMain::showSquareMessage()
 {
-    ui().message(this, QStringLiteral("The image is already a square."), B::Ok, I::Information,
-                 QStringLiteral("Information"));
+    ui().message(this, tr("The image is already a square."), B::Ok, I::Information, tr("Information"));
 }
 
 void frmImageMain::square(bool fromWidth)

@@ -6,6 +6,7 @@
 #include "platform/UiServices.h"
 #include "shell/frmMain.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,7 +88,7 @@ QString GetFileSize(const QString& path, QWidget* parent)
     const Result<qint64> length = FileOperations::fileLength(path);
     if (!length) {
         ReportImageError(length.error(), parent);
-        return QStringLiteral("0 Bytes");
+        return QCoreApplication::translate("modImageMain", "0 Bytes");
     }
     return FileOperations::sizeText(*length);
 }

@@ -2,18 +2,22 @@
 
 #include "platform/UiServices.h"
 
+#include <QCoreApplication>
+
 void ShowApplicationError(qint64 code, const QString& description, QWidget* parent)
 {
     ui().message(parent,
-                 QStringLiteral("An error has occurred: \r\nCode: ") + QString::number(code) +
-                     QStringLiteral("\r\nDetail: ") + description,
-                 UiServices::Buttons::Ok, UiServices::Icon::Critical, QStringLiteral("Velmora - Error Message"));
+                 QCoreApplication::translate("ErrorBoxes", "An error has occurred: \r\nCode: %1\r\nDetail: %2")
+                     .arg(QString::number(code), description),
+                 UiServices::Buttons::Ok, UiServices::Icon::Critical,
+                 QCoreApplication::translate("ErrorBoxes", "Velmora - Error Message"));
 }
 
 void ShowSystemError(qint64 code, const QString& description, QWidget* parent)
 {
     ui().message(parent,
-                 QStringLiteral("An error has occurred - Code: ") + QString::number(code) +
-                     QStringLiteral(" Description: ") + description,
-                 UiServices::Buttons::Ok, UiServices::Icon::Critical, QStringLiteral("System Error!"));
+                 QCoreApplication::translate("ErrorBoxes", "An error has occurred - Code: %1 Description: %2")
+                     .arg(QString::number(code), description),
+                 UiServices::Buttons::Ok, UiServices::Icon::Critical,
+                 QCoreApplication::translate("ErrorBoxes", "System Error!"));
 }

@@ -4,6 +4,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/UiServices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace SystemInfoLauncher {
@@ -63,8 +64,9 @@ void start(QWidget* parent)
 {
     if (startFromRegistry() || startDesktopTool())
         return;
-    ui().message(parent, QStringLiteral("System Information Is Unavailable At This Time"), UiServices::Buttons::Ok,
-                 UiServices::Icon::None);
+    ui().message(parent,
+                 QCoreApplication::translate("SystemInfoLauncher", "System Information Is Unavailable At This Time"),
+                 UiServices::Buttons::Ok, UiServices::Icon::None);
 }
 
 } // namespace SystemInfoLauncher

@@ -221,7 +221,7 @@ Status start(const Tool& tool)
     if (!notStarted.isEmpty())
         return AppError{ENOEXEC, source, tr("The program %1 could not be started.").arg(notStarted)};
     QString text = tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
-                       .arg(str(tool.caption), packageList(tool.programs));
+                       .arg(tr(tool.caption), packageList(tool.programs));
     if (!needsTerminal.isEmpty())
         text += tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
                    "Any of these Debian packages provides one: %2.")

@@ -6,6 +6,8 @@
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
+#include <QCoreApplication>
+
 namespace SystemToolsCommands {
 
 void install(frmMain& main)
@@ -17,7 +19,7 @@ void install(frmMain& main)
             const Status started = SystemTools::start(*row);
             if (!started)
                 ui().message(window, started.error().description, UiServices::Buttons::Ok,
-                             UiServices::Icon::Exclamation, QString::fromLatin1(row->caption));
+                             UiServices::Icon::Exclamation, QCoreApplication::translate("SystemTools", row->caption));
         });
     }
     main.setCommand(QStringLiteral("compname"), [window] { showComputerName(window); });
@@ -25,10 +27,10 @@ void install(frmMain& main)
 
 void showComputerName(QWidget* parent)
 {
-    const QString text = QStringLiteral("This computer's name is : \n") + mMain::GetLocalComputerName() +
-                         QStringLiteral("\nIP:") + SystemInfo::localAddress();
+    const QString text = QCoreApplication::translate("SystemToolsCommands", "This computer's name is : \n%1\nIP:%2")
+                             .arg(mMain::GetLocalComputerName(), SystemInfo::localAddress());
     ui().message(parent, text, UiServices::Buttons::Ok, UiServices::Icon::Information,
-                 QStringLiteral("This Computer's Name...."));
+                 QCoreApplication::translate("SystemToolsCommands", "This Computer's Name...."));
 }
 
 } // namespace SystemToolsCommands

@@ -51,7 +51,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     initShellResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Quennix - Velmora"));
+    setWindowTitle(tr("Quennix - Velmora"));
     setWindowIcon(IconProvider::themed(QStringLiteral("accessories-text-editor")));
 
     m_mdiArea = new QMdiArea(this);
@@ -112,7 +112,7 @@ std::optional<AppError> frmMain::load()
         bool ok = false;
         p.value = text.trimmed().toFloat(&ok);
         if (!ok)
-            return AppError{13, mMain::AppName + QStringLiteral(".frmMain"), QStringLiteral("Type mismatch")};
+            return AppError{13, mMain::AppName + QStringLiteral(".frmMain"), tr("Type mismatch")};
     }
     const double tpp = twipsPerPixel();
     move(qRound(position[0].value / tpp), qRound(position[1].value / tpp));
@@ -126,7 +126,7 @@ std::optional<AppError> frmMain::load()
 void frmMain::buildMenus()
 {
     for (const Menu& menuSpec : menus()) {
-        QMenu* menu = menuBar()->addMenu(str(menuSpec.caption));
+        QMenu* menu = menuBar()->addMenu(tr(menuSpec.caption));
         menu->setObjectName(str(menuSpec.id));
         menu->menuAction()->setObjectName(str(menuSpec.id));
         m_menus.insert(menu->objectName(), menu);
@@ -146,12 +146,12 @@ void frmMain::buildMenus()
                                    return true;
                            return false;
                        }()) {
-                QMenu* sub = owner->addMenu(str(entry.caption));
+                QMenu* sub = owner->addMenu(tr(entry.caption));
                 sub->setObjectName(id);
                 m_menus.insert(id, sub);
                 action = sub->menuAction();
             } else {
-                action = owner->addAction(str(entry.caption));
+                action = owner->addAction(tr(entry.caption));
                 connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
             }
             action->setObjectName(id);
@@ -179,7 +179,7 @@ void frmMain::buildMenus()
 
 void frmMain::buildToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar = addToolBar(tr("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(16, 16));
@@ -198,9 +198,9 @@ void frmMain::buildToolBar()
             action = m_toolBar->addSeparator();
         } else {
             const QString key = str(row.key);
-            action = m_toolBar->addAction(IconProvider::themed(str(row.icon)), str(row.tooltip));
+            action = m_toolBar->addAction(IconProvider::themed(str(row.icon)), tr(row.tooltip));
             action->setObjectName(key);
-            action->setToolTip(str(row.tooltip));
+            action->setToolTip(tr(row.tooltip));
             action->setProperty("key", key);
             m_buttonsByKey.insert(key, action);
             connect(action, &QAction::triggered, this, [this, key] { toolbarClick(key); });
@@ -221,7 +221,7 @@ void frmMain::buildToolBar()
                         continue;
                     }
                     const QString entryKey = str(entry.key);
-                    QAction* item = menu->addAction(str(entry.caption));
+                    QAction* item = menu->addAction(tr(entry.caption));
                     item->setObjectName(entryKey);
                     connect(item, &QAction::triggered, this, [this, entryKey] { dropDownClick(entryKey); });
                 }
@@ -243,7 +243,7 @@ void frmMain::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
     bar->setSizeGripEnabled(true);
-    auto* ready = new QLabel(QStringLiteral("Ready.."), bar);
+    auto* ready = new QLabel(tr("Ready.."), bar);
     ready->setObjectName(QStringLiteral("sbrPanel1"));
     m_datePanel = new QLabel(bar);
     m_datePanel->setObjectName(QStringLiteral("sbrDate"));
@@ -357,7 +357,7 @@ void frmMain::toolbarClick(const QString& key)
     if (!action || !action->isEnabled())
         return;
     if (row->kind == ButtonKind::DropDown) {
-        showHint(str(row->hintTitle));
+        showHint(tr(row->hintTitle));
         return;
     }
     runCommand(str(row->command));
@@ -375,7 +375,7 @@ void frmMain::dropDownClick(const QString& key)
 
 void frmMain::showHint(const QString& title)
 {
-    ui().message(this, QString::fromUtf8(HintText), UiServices::Buttons::Ok, UiServices::Icon::Information, title);
+    ui().message(this, tr(HintText), UiServices::Buttons::Ok, UiServices::Icon::Information, title);
 }
 
 void frmMain::setDocumentFactory(WindowFactory factory)
@@ -389,7 +389,7 @@ QWidget* frmMain::LoadNewDoc()
         return nullptr;
     ++m_documentCounter;
     QWidget* document = m_documentFactory();
-    document->setWindowTitle(QStringLiteral("Document ") + QString::number(m_documentCounter));
+    document->setWindowTitle(tr("Document %1").arg(m_documentCounter));
     addChild(document);
     checkForDocument();
     return document;

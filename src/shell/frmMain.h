@@ -80,7 +80,6 @@ public:
     UiServices::FileRequest dlgCommonDialog;
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    QToolBar* toolBar() const { return m_toolBar; }
     int documentCounter() const { return m_documentCounter; }
     bool exiting() const { return m_exiting; }
 

@@ -13,9 +13,6 @@ class frmSplash : public QDialog
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
-    QLabel* lblVersion = nullptr;
-    QTimer* Timer1 = nullptr;
-
 signals:
     // The picture has been drawn for the first time: the window is on the screen.
     void firstPainted();
@@ -31,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* lblVersion = nullptr;
+    QTimer* Timer1 = nullptr;
     QPixmap m_picture;
     bool m_painted = false;
 };

@@ -10,6 +10,7 @@
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QListWidget>
@@ -168,7 +169,7 @@ void ListNetworkComputers(QListWidget* list)
     list->clear();
     const QString self = GetLocalComputerName();
     for (const QString& name : *names)
-        list->addItem(name == self ? name + QStringLiteral(" (This Machine)") : name);
+        list->addItem(name == self ? QCoreApplication::translate("mMain", "%1 (This Machine)").arg(name) : name);
 }
 
 void WindowCascade()

@@ -1,5 +1,6 @@
 #include "AddressFixture.h"
-#include "WindowHelpers.h"
+#include "FindControl.h"
+#include "WhenModal.h"
 
 #include "addressbook/AddressBookMenus.h"
 #include "addressbook/AddressListView.h"
@@ -41,6 +42,8 @@ class tst_AddressBook : public QObject
     ScriptedUiServices& ui() { return m_db->world().ui(); }
     AddressListView* list() const { return control<AddressListView>(m_book, QStringLiteral("Lv")); }
     AddressListModel& rows() const { return list()->model(); }
+    QTreeView* details() const { return control<QTreeView>(list(), "lvwDetails"); }
+    QMenu* contextMenu() const { return control<QMenu>(m_book, "mnuContext"); }
     QTreeWidget* tree() const { return control<QTreeWidget>(m_book, QStringLiteral("Tv")); }
     QString label() const { return control<QLabel>(m_book, QStringLiteral("lblSel"))->text(); }
 
@@ -72,7 +75,7 @@ class tst_AddressBook : public QObject
     }
     void doubleClickRow(int row)
     {
-        QTreeView* view = list()->detailsView();
+        QTreeView* view = details();
         const QRect rect = view->visualRect(rows().index(row, 1));
         // A double-click is a click followed by the double-click event, which the view matches to the press.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
@@ -80,7 +83,7 @@ class tst_AddressBook : public QObject
     }
     QToolButton* toolButton(const char* key) const
     {
-        return control<QToolButton>(m_book->menus().toolBar(), QString::fromLatin1(key));
+        return control<QToolButton>(control<QToolBar>(m_book, "Toolbar1"), QString::fromLatin1(key));
     }
     void clickToolButton(const char* key)
     {
@@ -261,7 +264,7 @@ private slots:
         const int widths[] = {2400, 2100, 1500, 1500, 1500, 1500};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(rows().headerData(c, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("Col%1").arg(c + 1));
-            QCOMPARE(list()->detailsView()->columnWidth(c), int(widths[c] / twips + 0.5));
+            QCOMPARE(details()->columnWidth(c), int(widths[c] / twips + 0.5));
         }
         const AddressListModel::Row& mary = rows().row(0);
         QCOMPARE(mary.key, QStringLiteral("SrNo1"));
@@ -280,8 +283,8 @@ private slots:
         QCOMPARE(rows().row(1).icon, QStringLiteral("City"));
         QVERIFY(!rows().data(rows().index(0, 0), Qt::CheckStateRole).isValid());
         const double twips = frmMain::twipsPerPixel();
-        QCOMPARE(list()->detailsView()->columnWidth(0), int(800 / twips + 0.5));
-        QCOMPARE(list()->detailsView()->columnWidth(1), int(2500 / twips + 0.5));
+        QCOMPARE(details()->columnWidth(0), int(800 / twips + 0.5));
+        QCOMPARE(details()->columnWidth(1), int(2500 / twips + 0.5));
         QCOMPARE(rows().headerData(1, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("Col2"));
     }
 
@@ -456,9 +459,9 @@ private slots:
         QFETCH(int, left);
         click(QStringLiteral("Root"));
         list()->selectRow(rowOf(QStringLiteral("Pierre")));
-        list()->detailsView()->setFocus();
+        details()->setFocus();
         ui().answerMessage(answer);
-        QTest::keyClick(list()->detailsView(), Qt::Key_Delete);
+        QTest::keyClick(details(), Qt::Key_Delete);
         QCOMPARE(ui().messages().size(), 1);
         QCOMPARE(ui().messages().first().text, QStringLiteral("Are you sure you want to delete\rPierre ?"));
         QCOMPARE(ui().messages().first().title, QStringLiteral("VelmoraV2"));
@@ -472,10 +475,10 @@ private slots:
     {
         click(QStringLiteral("Groups"));
         list()->selectRow(1);
-        QTest::keyClick(list()->detailsView(), Qt::Key_Delete);
+        QTest::keyClick(details(), Qt::Key_Delete);
         click(QStringLiteral("Root"));
         list()->selectRow(-1);
-        QTest::keyClick(list()->detailsView(), Qt::Key_Delete);
+        QTest::keyClick(details(), Qt::Key_Delete);
         QVERIFY(ui().messages().isEmpty());
         QCOMPARE(m_db->count(QStringLiteral("Groups")), 3);
         QCOMPARE(m_db->count(QStringLiteral("Names")), 5);
@@ -514,7 +517,7 @@ private slots:
     void toolbarHasItsButtonsInOrder()
     {
         QStringList shown;
-        for (QAction* a : m_book->menus().toolBar()->actions()) {
+        for (QAction* a : control<QToolBar>(m_book, "Toolbar1")->actions()) {
             if (a->isSeparator())
                 shown << QStringLiteral("-");
             else if (qobject_cast<QWidgetAction*>(a))
@@ -542,7 +545,7 @@ private slots:
                                       "helpme|Help"};
         QCOMPARE(shown, expected);
         QStringList entries;
-        for (QAction* button : m_book->menus().toolBar()->actions())
+        for (QAction* button : control<QToolBar>(m_book, "Toolbar1")->actions())
             if (QMenu* menu = button->menu())
                 for (QAction* a : menu->actions())
                     entries << a->objectName() + u'|' + a->text();
@@ -592,7 +595,7 @@ private slots:
                 }
             }
         };
-        for (QAction* top : m_book->menus().menuBar()->actions()) {
+        for (QAction* top : control<QMenuBar>(m_book, "mnuAddressBook")->actions()) {
             if (top->menu())
                 walk(top->menu(), top->text() + QStringLiteral(" > "));
             else
@@ -627,7 +630,7 @@ private slots:
         };
         QCOMPARE(shown, expected);
         QStringList context;
-        walk(m_book->menus().contextMenu(), QString());
+        walk(contextMenu(), QString());
         context = shown.mid(expected.size());
         QCOMPARE(context, (QStringList{"New > Contact", "New > Group", "New > City", "New > County/State/Province",
                                        "View > Large Icons", "View > Small Icons", "View > List", "View > Details",
@@ -664,18 +667,18 @@ private slots:
         click(QStringLiteral("Root"));
         QVERIFY(m_book->menus().run(command));
         QCOMPARE(int(list()->view()), view);
-        const bool details = view == int(AddressListView::View::Details);
-        QCOMPARE(list()->detailsView()->isVisible(), details);
-        QCOMPARE(list()->iconsView()->isVisible(), !details);
+        const bool inDetails = view == int(AddressListView::View::Details);
+        QCOMPARE(details()->isVisible(), inDetails);
+        QCOMPARE(control<QListView>(list(), "lvwIcons")->isVisible(), !inDetails);
     }
 
     void rightButtonOverTheListOpensTheContextMenu()
     {
         click(QStringLiteral("Root"));
-        QWidget* viewport = list()->detailsView()->viewport();
+        QWidget* viewport = details()->viewport();
         QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(20, 20));
-        QTRY_VERIFY(m_book->menus().contextMenu()->isVisible());
-        m_book->menus().contextMenu()->hide();
+        QTRY_VERIFY(contextMenu()->isVisible());
+        contextMenu()->hide();
         QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(20, 20));
     }
 
@@ -688,7 +691,7 @@ private slots:
             control<QPushButton>(editor, QStringLiteral("cmdCancel"))->click();
         });
         list()->selectRow(rowOf(QStringLiteral("Mary")));
-        QTest::keyClick(list()->detailsView(), Qt::Key_Return);
+        QTest::keyClick(details(), Qt::Key_Return);
         QCOMPARE(shownName, QStringLiteral("Mary"));
     }
 

@@ -1,5 +1,5 @@
 #include "AddressFixture.h"
-#include "WindowHelpers.h"
+#include "FindControl.h"
 
 #include "addressbook/AddressBookCommands.h"
 #include "addressbook/AddressBookMenus.h"
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(m_main->activeChild(), books().first());
 
         // The Window menu lists the open child windows, afresh each time it opens.
-        QMenu* windows = books().first()->menus().windowMenu();
+        QMenu* windows = control<QMenu>(books().first(), "mnuWindow");
         for (int opened = 0; opened < 2; ++opened) {
             emit windows->aboutToShow();
             QStringList captions;

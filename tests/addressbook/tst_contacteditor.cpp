@@ -1,5 +1,5 @@
 #include "AddressFixture.h"
-#include "WindowHelpers.h"
+#include "FindControl.h"
 
 #include "addressbook/ContactStore.h"
 #include "addressbook/frmAddress.h"

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "FindControl.h"
 
 #include "editor/FindReplaceEvent.h"
 #include "editor/clsFindandReplace.h"
@@ -17,6 +18,9 @@ class tst_FindReplace : public QObject
     DocumentFixture f;
 
     frmFindReplace* dialog() { return f.active()->FindDialog->hWndDialog(); }
+    QLineEdit* field(const char* name) { return control<QLineEdit>(dialog(), name); }
+    void check(const char* name, bool on) { control<QCheckBox>(dialog(), name)->setChecked(on); }
+    void click(const char* name) { control<QPushButton>(dialog(), name)->click(); }
     void ctrlF() { QTest::keyClick(f.box(), Qt::Key_F, Qt::ControlModifier); }
     QString selection() { return f.box()->SelText(); }
     // Opens the dialog with the caret at `caret` (a Text index) and sets it up.
@@ -26,9 +30,9 @@ class tst_FindReplace : public QObject
         f.box()->setSelStart(caret);
         ctrlF();
         QVERIFY(dialog());
-        dialog()->txtFindWhat()->setText(what);
-        dialog()->chkMatchCase()->setChecked(matchCase);
-        dialog()->chkWholeWord()->setChecked(wholeWord);
+        field("txtFindWhat")->setText(what);
+        check("chkMatchCase", matchCase);
+        check("chkWholeWord", wholeWord);
     }
 
 private slots:
@@ -63,10 +67,10 @@ private slots:
         f.box()->setSelStart(caret);
         ctrlF();
         QVERIFY(dialog());
-        QCOMPARE(dialog()->txtFindWhat()->text(), word);
+        QCOMPARE(field("txtFindWhat")->text(), word);
         QCOMPARE(selection(), word); // the word is selected too
         QCOMPARE(dialog()->windowTitle(), QStringLiteral("Replace"));
-        QVERIFY(dialog()->txtReplaceWith()->text().isEmpty());
+        QVERIFY(field("txtReplaceWith")->text().isEmpty());
         QVERIFY(!dialog()->isModal());
         saveScreenshot(dialog(), QStringLiteral("frmFindReplace"));
     }
@@ -77,7 +81,7 @@ private slots:
         f.box()->setSelStart(3);
         f.box()->setSelLength(9);
         ctrlF();
-        QCOMPARE(dialog()->txtFindWhat()->text(), QStringLiteral("hello"));
+        QCOMPARE(field("txtFindWhat")->text(), QStringLiteral("hello"));
         QCOMPARE(selection(), QStringLiteral("  hello  "));
     }
 
@@ -120,7 +124,7 @@ private slots:
             f.ui().clear();
             if (expected < 0)
                 f.ui().answerMessage(UiServices::Answer::Ok);
-            dialog()->cmdFindNext()->click();
+            click("cmdFindNext");
             if (expected < 0) {
                 QCOMPARE(f.ui().calls().size(), 1);
                 const auto box = f.ui().calls().first();
@@ -139,14 +143,14 @@ private slots:
     void replaceReplacesTheSelectionAndFindsTheNext()
     {
         open(QStringLiteral("a cat, a cat"), 0, QStringLiteral("cat"));
-        dialog()->txtReplaceWith()->setText(QStringLiteral("dog"));
-        dialog()->cmdFindNext()->click();
+        field("txtReplaceWith")->setText(QStringLiteral("dog"));
+        click("cmdFindNext");
         QCOMPARE(f.box()->SelStart(), 2);
-        dialog()->cmdReplace()->click();
+        click("cmdReplace");
         QCOMPARE(f.box()->Text(), QStringLiteral("a dog, a cat"));
         QCOMPARE(f.box()->SelStart(), 9); // the next one is selected
         f.ui().answerMessage(UiServices::Answer::Ok);
-        dialog()->cmdReplace()->click();
+        click("cmdReplace");
         QCOMPARE(f.box()->Text(), QStringLiteral("a dog, a dog"));
         QCOMPARE(f.ui().messages().size(), 1); // then nothing is left: "Search Complete."
         f.box()->undo();
@@ -182,9 +186,9 @@ private slots:
         QFETCH(bool, wholeWord);
         QFETCH(QString, expected);
         open(text, caret, what, false, wholeWord);
-        dialog()->txtReplaceWith()->setText(with);
-        dialog()->cmdFindNext()->click(); // the first occurrence becomes the selection
-        dialog()->cmdReplaceAll()->click();
+        field("txtReplaceWith")->setText(with);
+        click("cmdFindNext"); // the first occurrence becomes the selection
+        click("cmdReplaceAll");
         QCOMPARE(f.box()->Text(), expected);
         QCOMPARE(f.active()->FindDialog->cachedText(), expected);
         QVERIFY(f.ui().calls().isEmpty()); // no message at the end
@@ -225,11 +229,11 @@ private slots:
         f.box()->setSelLength(length);
         ctrlF();
         QVERIFY(dialog());
-        dialog()->txtFindWhat()->setText(what);
-        dialog()->txtReplaceWith()->setText(QStringLiteral("x"));
-        dialog()->chkMatchCase()->setChecked(matchCase);
-        dialog()->chkWholeWord()->setChecked(wholeWord);
-        dialog()->cmdReplaceAll()->click();
+        field("txtFindWhat")->setText(what);
+        field("txtReplaceWith")->setText(QStringLiteral("x"));
+        check("chkMatchCase", matchCase);
+        check("chkWholeWord", wholeWord);
+        click("cmdReplaceAll");
         QCOMPARE(f.box()->Text(), expected);
         QVERIFY(f.ui().calls().isEmpty());
     }
@@ -241,7 +245,7 @@ private slots:
         auto* messages = f.box()->findChild<clsSubClass*>();
         QVERIFY(!messages); // not a child: owned by the find object
         QVERIFY(f.box()->property("objptr").isValid());
-        dialog()->cmdCancel()->click();
+        click("cmdCancel");
         QCOMPARE(terminated.count(), 1);
         QVERIFY(!dialog());
         // A stray notification after the close reaches nobody.
@@ -259,7 +263,7 @@ private slots:
         QVERIFY(dialog());
         QVERIFY(dialog() != first);
         QTRY_VERIFY(!first);
-        QCOMPARE(dialog()->txtFindWhat()->text(), QStringLiteral("beta"));
+        QCOMPARE(field("txtFindWhat")->text(), QStringLiteral("beta"));
     }
 
     void wordAtCases_data()

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "FindControl.h"
 
 #include "editor/FormattingCommands.h"
 #include "editor/rtf/DocumentImages.h"
@@ -97,6 +98,17 @@ private slots:
         QVERIFY(pressed("Align Left"));
     }
 
+    void timerTickPutsRightWhatNoSignalReported()
+    {
+        setRuns(QStringLiteral("ab|*cd|ef"), [](QTextCharFormat& format) { format.setFontWeight(QFont::Bold); });
+        f.select(3, 3);
+        QVERIFY(pressed("Bold"));
+        // Set behind the window's back: no selection change or activation follows, only the timer.
+        f.main()->setButtonPressed(QStringLiteral("Bold"), false);
+        QVERIFY(control<QTimer>(f.main(), "Timer1")->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(pressed("Bold"), 3000);
+    }
+
     void alignmentButtons_data()
     {
         QTest::addColumn<QList<int>>("alignments"); // of the two paragraphs
@@ -152,7 +164,7 @@ private slots:
             QVERIFY2(mixed(key) == showsMixed, key);
         QCOMPARE(pressed("bullet"), bulletPressed);
         QVERIFY(!pressed("indent") && !pressed("removeindent"));
-        saveScreenshot(f.main()->toolBar(),
+        saveScreenshot(control<QToolBar>(f.main(), "tbToolBar"),
                        QStringLiteral("toolbar bullets ") + QString::fromUtf8(QTest::currentDataTag()));
     }
 
@@ -374,7 +386,7 @@ private slots:
         if (how == u"keys") {
             QTest::keyClick(f.box(), Qt::Key_V, Qt::ControlModifier);
         } else if (how == u"frame keys") {
-            f.main()->toolBar()->setFocus();
+            control<QToolBar>(f.main(), "tbToolBar")->setFocus();
             QTest::keyClick(f.main(), Qt::Key_V, Qt::ControlModifier);
         } else if (how == u"menu") {
             f.main()->menuAction(QStringLiteral("mnuEditPaste"))->trigger();

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "FindControl.h"
 
 #include "editor/UpDownControl.h"
 #include "editor/frmMargins.h"
@@ -150,13 +151,17 @@ private slots:
         f.box()->setSelIndent(7);
         QString shown;
         f.whenModal<frmMargins>(this, [&](frmMargins* dialog) {
-            shown = dialog->Text1(0)->text() + u'/' + dialog->Text1(1)->text();
+            auto* left = control<QLineEdit>(dialog, "Text1(0)");
+            auto* right = control<QLineEdit>(dialog, "Text1(1)");
+            shown = left->text() + u'/' + right->text();
             saveScreenshot(dialog, QStringLiteral("frmMargins"));
-            dialog->Text1(0)->setText(QStringLiteral("20"));
-            dialog->Text1(1)->setText(QStringLiteral("10"));
-            dialog->Option1(wholeDocument ? 1 : 0)->click();
-            QVERIFY(dialog->Option1(wholeDocument ? 0 : 1)->isChecked() == false);
-            dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+            left->setText(QStringLiteral("20"));
+            right->setText(QStringLiteral("10"));
+            auto* paragraph = control<QRadioButton>(dialog, "Option1(0)");
+            auto* document = control<QRadioButton>(dialog, "Option1(1)");
+            (wholeDocument ? document : paragraph)->click();
+            QVERIFY(!(wholeDocument ? paragraph : document)->isChecked());
+            control<QPushButton>(dialog, "OKButton")->click();
         });
         f.main()->toolbarClick(QStringLiteral("pageformat"));
         QCOMPARE(shown, QStringLiteral("7/0"));
@@ -175,13 +180,15 @@ private slots:
         QString typed;
         f.whenModal<frmMargins>(this, [&](frmMargins* dialog) {
             // The first opens with its number selected and the focus; Tab selects the second's.
-            QCOMPARE(dialog->Text1(0)->selectedText(), QStringLiteral("5"));
-            QCOMPARE(QApplication::focusWidget(), dialog->Text1(0));
-            QTest::keyClicks(dialog->Text1(0), QStringLiteral("20"));
-            QTest::keyClick(dialog->Text1(0), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), dialog->Text1(1));
-            QTest::keyClicks(dialog->Text1(1), QStringLiteral("10"));
-            typed = dialog->Text1(0)->text() + u'/' + dialog->Text1(1)->text();
+            auto* left = control<QLineEdit>(dialog, "Text1(0)");
+            auto* right = control<QLineEdit>(dialog, "Text1(1)");
+            QCOMPARE(left->selectedText(), QStringLiteral("5"));
+            QCOMPARE(QApplication::focusWidget(), left);
+            QTest::keyClicks(left, QStringLiteral("20"));
+            QTest::keyClick(left, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), right);
+            QTest::keyClicks(right, QStringLiteral("10"));
+            typed = left->text() + u'/' + right->text();
             dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
         });
         f.main()->toolbarClick(QStringLiteral("pageformat"));
@@ -194,8 +201,8 @@ private slots:
     {
         f.setParagraphs({"first", "second"});
         f.whenModal<frmMargins>(this, [](frmMargins* dialog) {
-            dialog->Text1(0)->setText(QStringLiteral("30"));
-            dialog->Option1(1)->click();
+            control<QLineEdit>(dialog, "Text1(0)")->setText(QStringLiteral("30"));
+            control<QRadioButton>(dialog, "Option1(1)")->click();
             dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
         });
         f.main()->toolbarClick(QStringLiteral("pageformat"));
@@ -207,23 +214,26 @@ private slots:
     void marginsUpDownSteps()
     {
         frmMargins dialog(f.box());
+        auto* left = control<QLineEdit>(&dialog, "Text1(0)");
+        auto* right = control<QLineEdit>(&dialog, "Text1(1)");
+        auto* leftUpDown = control<UpDownControl>(&dialog, "UpDown1(0)");
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Page Margins"));
-        QCOMPARE(dialog.Text1(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QVERIFY(dialog.Option1(0)->isChecked());
-        auto* up = dialog.UpDown1(0)->findChild<QToolButton*>(QStringLiteral("up"));
-        auto* down = dialog.UpDown1(0)->findChild<QToolButton*>(QStringLiteral("down"));
+        QCOMPARE(left->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(control<QRadioButton>(&dialog, "Option1(0)")->isChecked());
+        auto* up = leftUpDown->findChild<QToolButton*>(QStringLiteral("up"));
+        auto* down = leftUpDown->findChild<QToolButton*>(QStringLiteral("down"));
         up->click();
         up->click();
-        QCOMPARE(dialog.Text1(0)->text(), QStringLiteral("2"));
+        QCOMPARE(left->text(), QStringLiteral("2"));
         down->click();
         down->click();
         down->click();
-        QCOMPARE(dialog.Text1(0)->text(), QStringLiteral("0")); // not below 0
-        dialog.Text1(1)->setText(QString::number(frmMargins::MaxMarginMm));
-        dialog.UpDown1(1)->stepUp();
-        QCOMPARE(dialog.Text1(1)->text(), QString::number(frmMargins::MaxMarginMm));
+        QCOMPARE(left->text(), QStringLiteral("0")); // not below 0
+        right->setText(QString::number(frmMargins::MaxMarginMm));
+        control<UpDownControl>(&dialog, "UpDown1(1)")->stepUp();
+        QCOMPARE(right->text(), QString::number(frmMargins::MaxMarginMm));
         // An empty box is no number: OK keeps the dialog open.
-        dialog.Text1(0)->clear();
+        left->clear();
         dialog.show();
         dialog.accept();
         QVERIFY(dialog.isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindControl.h"
 #include "TestWorld.h"
 #include "WhenModal.h"
 
@@ -64,7 +65,7 @@ public:
     frmMain* main() { return m_main; }
     frmImageMain* viewer() { return modImageMain::viewer(); }
     ImageViewerModel& model() { return viewer()->model(); }
-    ImageArea* area() { return viewer()->area(); }
+    ImageArea* area() { return control<ImageArea>(viewer(), "Image1"); }
     QMdiSubWindow* frame() { return qobject_cast<QMdiSubWindow*>(viewer()->parentWidget()); }
     double tpp() const { return 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
     // The viewer's outer size in twips.

@@ -472,7 +472,7 @@ private slots:
     {
         f.model().setArea(0, 0, 40000, 1000);
         f.model().setStretch(true);
-        f.viewer()->area()->setPicture(Picture::still(QImage(3000, 50, QImage::Format_RGB32)));
+        f.area()->setPicture(Picture::still(QImage(3000, 50, QImage::Format_RGB32)));
         f.model().setPicture(QSize(3000, 50));
         f.ui().answerMessage(A::Ok);
         f.trigger(QStringLiteral("mnuRatio1x1"));

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "FindControl.h"
 
 #include "editor/DocumentCommands.h"
 #include "editor/RichTextBox.h"
@@ -32,15 +33,6 @@
 
 // The main window as a user meets it: menus, toolbar, routing, document buttons, window commands,
 // and the Options and About dialogs.
-// A control of a window, found by the name the window gives it.
-template <typename T> T* control(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("%s has no control %s", qPrintable(window->objectName()), name);
-    return found;
-}
-
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
@@ -196,11 +188,11 @@ private slots:
                                    "-",
                                    "helpme|Help"};
         QStringList actual;
-        for (QAction* a : m_main->toolBar()->actions())
+        for (QAction* a : control<QToolBar>(m_main, "tbToolBar")->actions())
             actual << (a->isSeparator() ? QStringLiteral("-") : a->property("key").toString() + u'|' + a->toolTip());
         QCOMPARE(actual, expected);
         QCOMPARE(m_main->buttonCount(), 44);
-        for (QAction* a : m_main->toolBar()->actions())
+        for (QAction* a : control<QToolBar>(m_main, "tbToolBar")->actions())
             if (!a->isSeparator())
                 QVERIFY2(!a->icon().isNull(), qPrintable(a->property("key").toString()));
     }
@@ -223,8 +215,8 @@ private slots:
         QVERIFY(tools.contains(QStringLiteral("Iinternet Options (IE)=intopts")));
         QCOMPARE(tools.at(tools.size() - 2), QStringLiteral("Check for Updates=chkUpDt"));
         QCOMPARE(tools.last(), QStringLiteral("-"));
-        auto* printButton =
-            qobject_cast<QToolButton*>(m_main->toolBar()->widgetForAction(m_main->buttonByKey("Print")));
+        auto* printButton = qobject_cast<QToolButton*>(
+            control<QToolBar>(m_main, "tbToolBar")->widgetForAction(m_main->buttonByKey("Print")));
         QCOMPARE(printButton->popupMode(), QToolButton::MenuButtonPopup);
     }
 
@@ -355,11 +347,11 @@ private slots:
         QVERIFY(toolbar->isChecked() && status->isChecked());
         toolbar->trigger();
         QVERIFY(!toolbar->isChecked());
-        QVERIFY(!m_main->toolBar()->isVisible());
+        QVERIFY(!control<QToolBar>(m_main, "tbToolBar")->isVisible());
         status->trigger();
         QVERIFY(!m_main->statusBar()->isVisible());
         toolbar->trigger();
-        QVERIFY(m_main->toolBar()->isVisible());
+        QVERIFY(control<QToolBar>(m_main, "tbToolBar")->isVisible());
     }
 
     void windowMenuListsAndArranges()

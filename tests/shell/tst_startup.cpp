@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "TestWorld.h"
 
 #include "editor/DocumentCommands.h"
@@ -57,7 +58,7 @@ private:
         connect(&watcher, &QTimer::timeout, this, [splashSeen] {
             if (auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget())) {
                 *splashSeen = true;
-                QCOMPARE(splash->lblVersion->text(), QStringLiteral("Version : 2.0.1"));
+                QCOMPARE(control<QLabel>(splash, "lblVersion")->text(), QStringLiteral("Version : 2.0.1"));
                 QTest::keyClick(splash, Qt::Key_Space);
             }
         });
@@ -128,7 +129,7 @@ private slots:
         // The splash may come and go between two ticks of a timer: its showing is watched for.
         SplashSpy spy([&](frmSplash* splash) {
             connect(splash, &QDialog::finished, this,
-                    [&, splash] { closedBeforeItsTime = splash->Timer1->isActive(); });
+                    [&, splash] { closedBeforeItsTime = control<QTimer>(splash, "Timer1")->isActive(); });
         });
         QTimer watcher;
         watcher.setInterval(5);
@@ -162,9 +163,10 @@ private slots:
     {
         TestWorld world;
         frmSplash splash;
-        QCOMPARE(splash.Timer1->interval(), 3500);
-        splash.Timer1->setInterval(10);
-        splash.Timer1->start();
+        auto* timer = control<QTimer>(&splash, "Timer1");
+        QCOMPARE(timer->interval(), 3500);
+        timer->setInterval(10);
+        timer->start();
         QElapsedTimer clock;
         clock.start();
         splash.exec();

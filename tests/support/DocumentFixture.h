@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestWorld.h"
+#include "WhenModal.h"
 
 #include "editor/RichTextBox.h"
 #include "editor/frmDocument.h"
@@ -42,16 +43,7 @@ public:
     // Runs `action` when the next modal dialog of type T is up.
     template <typename T> void whenModal(QObject* context, std::function<void(T*)> action)
     {
-        auto* poll = new QTimer(context);
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, context, [poll, action] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(dialog);
-            }
-        });
-        poll->start();
+        ::whenModal<T>(context, std::move(action));
     }
 
 private:
