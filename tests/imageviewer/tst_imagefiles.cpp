@@ -138,6 +138,8 @@ private slots:
         QTest::newRow("truncated progressive jpeg")
             << "other/video-001.progressive.truncated.jpeg" << QSize(150, 103) << 1;
         QTest::newRow("broken zlib stream") << "other/invalid-zlib.png" << QSize() << 0;
+        // Qt's MNG reader reports success for this damaged file but hands back no picture.
+        QTest::newRow("animation read without a frame") << "other/empty-frame.mng" << QSize() << 0;
     }
 
     void namedOutcomes()

@@ -87,7 +87,8 @@ Result<Picture> readFrames(QImageReader& reader, qint64 limit)
     picture.loopCount = reader.loopCount();
     while (picture.frames.size() < MaxFrames) {
         QImage frame;
-        if (!reader.read(&frame)) {
+        // Some readers (MNG) report success for a damaged frame and hand back no picture.
+        if (!reader.read(&frame) || frame.isNull()) {
             if (picture.frames.isEmpty())
                 return readFailure(reader);
             break; // a damaged later frame ends the animation where it breaks
@@ -160,7 +161,7 @@ Result<Picture> decode(const QString& path, const Options& options)
         return readFrames(reader, options.memoryLimitBytes);
 
     QImage image;
-    if (!reader.read(&image))
+    if (!reader.read(&image) || image.isNull())
         return readFailure(reader);
     return Picture::still(forDisplay(std::move(image)));
 }
