@@ -25,7 +25,7 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 {
     // Neither a page range nor the "selection" choice: the command has already decided what prints.
     UiServices::PrintRequest request;
-    request.title = QStringLiteral("Print");
+    request.title = tr("Print");
     request.allowPageRange = false;
     request.allowSelection = false;
     if (!ui().print(&main, printer, request))

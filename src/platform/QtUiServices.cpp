@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -99,6 +100,8 @@ void prepare(QFileDialog& dialog, const UiServices::FileRequest& request)
 // standard colours, and the text's own colour when it is none of them.
 class FontColourRow
 {
+    Q_DECLARE_TR_FUNCTIONS(FontColourRow)
+
 public:
     FontColourRow(QFontDialog& dialog, const std::optional<QColor>& initial)
     {
@@ -113,7 +116,7 @@ public:
         QWidget* owner = effects ? static_cast<QWidget*>(effects) : &dialog;
         m_combo = new QComboBox(owner);
         m_combo->setObjectName(QStringLiteral("cboColour"));
-        m_combo->setAccessibleName(QObject::tr("Colour"));
+        m_combo->setAccessibleName(tr("Colour"));
         static const struct
         {
             const char* name;
@@ -129,12 +132,12 @@ public:
         if (!initial)
             m_combo->addItem(QString());
         for (const auto& entry : standard)
-            add(QObject::tr(entry.name), QColor(entry.rgb));
+            add(tr(entry.name), QColor(entry.rgb));
         if (initial && m_combo->findData(*initial) < 0)
-            add(QObject::tr("Custom"), *initial);
+            add(tr("Custom"), *initial);
         m_combo->setCurrentIndex(initial ? m_combo->findData(*initial) : 0);
 
-        auto* label = new QLabel(QObject::tr("&Colour:"), owner);
+        auto* label = new QLabel(tr("&Colour:"), owner);
         label->setBuddy(m_combo);
         auto* row = new QHBoxLayout;
         row->addWidget(label);

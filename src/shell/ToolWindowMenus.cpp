@@ -5,6 +5,7 @@
 #include "shell/mMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 
@@ -13,6 +14,11 @@
 namespace ToolWindowMenus {
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ToolWindowMenus", text);
+}
 
 QAction* addMainCommand(QMenu* menu, const QString& caption, const QString& command)
 {
@@ -38,10 +44,10 @@ QAction* addExit(QMenu* menu, const QString& caption)
 
 void fillWindowMenu(QMenu* menu)
 {
-    addMainCommand(menu, QObject::tr("&Cascade"), QStringLiteral("mnuWindowCascade"));
-    addMainCommand(menu, QObject::tr("Tile &Horizontal"), QStringLiteral("mnuWindowTileHorizontal"));
-    addMainCommand(menu, QObject::tr("Tile &Vertical"), QStringLiteral("mnuWindowTileVertical"));
-    addMainCommand(menu, QObject::tr("Arrange &Icons"), QStringLiteral("mnuWindowArrangeIcons"));
+    addMainCommand(menu, tr("&Cascade"), QStringLiteral("mnuWindowCascade"));
+    addMainCommand(menu, tr("Tile &Horizontal"), QStringLiteral("mnuWindowTileHorizontal"));
+    addMainCommand(menu, tr("Tile &Vertical"), QStringLiteral("mnuWindowTileVertical"));
+    addMainCommand(menu, tr("Arrange &Icons"), QStringLiteral("mnuWindowArrangeIcons"));
 
     auto listed = std::make_shared<QList<QPointer<QAction>>>();
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, listed] {

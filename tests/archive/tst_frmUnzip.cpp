@@ -1,4 +1,5 @@
 #include "ArchiveWindowTesting.h"
+#include "FindControl.h"
 
 #include "archive/cUnzip.h"
 #include "archive/frmOverwrite.h"
@@ -31,10 +32,7 @@ class tst_frmUnzip : public QObject
     QString m_archive; // three entries: top.txt, docs/read.me, docs/deep/note.txt
 
     ScriptedUiServices& ui() { return m_suite->world.ui(); }
-    template <typename T> T* control(const char* name) const
-    {
-        return m_unzip->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* control(const char* name) const { return ::control<T>(m_unzip, name); }
     QTreeWidget* list() const { return control<QTreeWidget>("lvwZip"); }
     QString status() const { return control<QStatusBar>("sbrMain")->currentMessage(); }
     QString path(const QString& relative) const { return m_suite->world.path(relative); }

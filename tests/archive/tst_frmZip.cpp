@@ -1,4 +1,5 @@
 #include "ArchiveWindowTesting.h"
+#include "FindControl.h"
 
 #include "archive/cUnzip.h"
 #include "archive/cZip.h"
@@ -30,7 +31,7 @@ class tst_frmZip : public QObject
     QString m_files; // a folder of files to pack
 
     ScriptedUiServices& ui() { return m_suite->world.ui(); }
-    template <typename T> T* control(const char* name) const { return m_zip->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* control(const char* name) const { return ::control<T>(m_zip, name); }
     QString file(const QString& name) const { return QDir(m_files).filePath(name); }
     QStringList listed(const char* name) const
     {

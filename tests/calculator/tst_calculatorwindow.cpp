@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "TestWorld.h"
 
 #include "calculator/frmCalculator.h"
@@ -38,7 +39,7 @@ class tst_CalculatorWindow : public QObject
     template <typename T> T* control(const char* name) const
     {
         frmCalculator* calc = calculator();
-        return calc ? calc->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        return calc ? ::control<T>(calc, name) : nullptr;
     }
     QLineEdit* display() const { return control<QLineEdit>("txtresult"); }
     QPushButton* key(const QString& name) const { return control<QPushButton>(name.toLatin1().constData()); }

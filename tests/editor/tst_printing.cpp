@@ -189,7 +189,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), right);
             QTest::keyClicks(right, QStringLiteral("10"));
             typed = left->text() + u'/' + right->text();
-            dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+            control<QPushButton>(dialog, "OKButton")->click();
         });
         f.main()->toolbarClick(QStringLiteral("pageformat"));
         QCOMPARE(typed, QStringLiteral("20/10"));
@@ -203,7 +203,7 @@ private slots:
         f.whenModal<frmMargins>(this, [](frmMargins* dialog) {
             control<QLineEdit>(dialog, "Text1(0)")->setText(QStringLiteral("30"));
             control<QRadioButton>(dialog, "Option1(1)")->click();
-            dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+            control<QPushButton>(dialog, "CancelButton")->click();
         });
         f.main()->toolbarClick(QStringLiteral("pageformat"));
         QCOMPARE(leftIndent(0), 0.0);

@@ -1,5 +1,6 @@
 // The FTP window and its profiles dialog, driven as a user would, against pyftpdlib servers on
 // 127.0.0.1.
+#include "FindControl.h"
 #include "FtpTestFiles.h"
 #include "FtpTestServer.h"
 #include "TestWorld.h"
@@ -61,13 +62,7 @@ class tst_FtpWindow : public QObject
     QString m_oldCurrent;
 
     ScriptedUiServices& ui() { return m_world->ui(); }
-    template <typename T> T* control(const char* name) const
-    {
-        T* found = m_ftp->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T> T* control(const char* name) const { return ::control<T>(m_ftp, name); }
     QListWidget* remoteList() const { return control<QListWidget>("lstRemoteFile"); }
     QString status() const { return control<QLabel>("lblStatus")->text(); }
     // Clicks, then lets a refresh the command started (not waited for by the window) finish.
