@@ -55,7 +55,7 @@ frmDocument::frmDocument(QWidget* parent) : QWidget(parent), FindDialog(std::mak
 frmDocument::~frmDocument()
 {
     if (FormSubClass)
-        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
+        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass, ClickableLinks::LinksAfter::LeftForClosing);
     // The control no longer counts as a document while the main window recounts.
     rtfTextBox->setObjectName(QString());
     // Not now: the window holding this one is half destroyed, and the recount walks every window.
@@ -239,7 +239,7 @@ void frmDocument::closeEvent(QCloseEvent* event)
         return;
     }
     if (FormSubClass) {
-        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass);
+        ClickableLinks::DisableAutoURLDetection(rtfTextBox, FormSubClass, ClickableLinks::LinksAfter::LeftForClosing);
         // This may run inside FormSubClass's own event delivery, so it goes when the event loop next runs.
         FormSubClass.release()->deleteLater();
     }

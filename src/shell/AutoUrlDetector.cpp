@@ -50,6 +50,12 @@ void AutoUrlDetector::followDocument()
         redraw(0, document->characterCount());
 }
 
+void AutoUrlDetector::forgetDocument()
+{
+    disconnect(m_contentsConnection);
+    m_document = nullptr;
+}
+
 void AutoUrlDetector::clearAll()
 {
     disconnect(m_contentsConnection);

@@ -28,6 +28,10 @@ public:
     // Ranges [start, end) of the web addresses in one paragraph of text.
     static QList<std::pair<int, int>> findLinks(const QString& paragraph);
 
+    // Stops following the document and leaves its drawing as it is, for a control that is going
+    // away: taking the links out means laying out the whole text again.
+    void forgetDocument();
+
     // The link under a point of the control's viewport, as document positions [start, end).
     std::optional<std::pair<int, int>> linkAt(const QPoint& viewportPos) const;
 

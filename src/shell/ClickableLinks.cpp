@@ -20,10 +20,13 @@ void EnableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& Fo
     FormSubClass->Enable(control->parentWidget());
 }
 
-void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass)
+void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass, LinksAfter after)
 {
-    if (control)
-        delete control->findChild<AutoUrlDetector*>(QString(), Qt::FindDirectChildrenOnly);
+    if (AutoUrlDetector* detector = linkDetector(control)) {
+        if (after == LinksAfter::LeftForClosing)
+            detector->forgetDocument();
+        delete detector;
+    }
     if (FormSubClass)
         FormSubClass->Unsubclass();
 }

@@ -20,8 +20,12 @@ namespace ClickableLinks {
 // Web addresses in the control are recognised and drawn as links from now on; FormSubClass is made
 // anew and serves the window that holds the control, which then receives the link events.
 void EnableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass);
+// How the control looks once links are no longer recognised: drawn again without them, or left as
+// it is because the control is going away (drawing a long text again would hold up the closing).
+enum class LinksAfter { Redrawn, LeftForClosing };
 // Stops recognising links and gives the window back its own event handling.
-void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass);
+void DisableAutoURLDetection(QTextEdit* control, std::unique_ptr<clsSubClass>& FormSubClass,
+                             LinksAfter after = LinksAfter::Redrawn);
 bool autoUrlDetection(const QTextEdit* control);
 // What recognises the control's links and signals their clicks; null while detection is off.
 AutoUrlDetector* linkDetector(const QTextEdit* control);

@@ -5,7 +5,9 @@
 #include "shell/ClickableLinks.h"
 #include "shell/clsSubClass.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 // Web links in documents: recognised as typed, opened by a click that starts and ends on them, and
 // the window subclassing they are built on.
@@ -185,6 +187,31 @@ private slots:
         QVERIFY(window.property("objptr").isValid()); // the mark stays
         QVERIFY(subclass.Enable(&other));
         QCOMPARE(subclass.window(), &other);
+    }
+
+    // Taking the links out lays the text out again; a window that is closing must not wait for that
+    // (seconds for a long document), while one that stays open is drawn again without them.
+    void stoppingDetectionRedrawsOnlyAWindowThatStays()
+    {
+        QTest::keyClicks(f.box(), QStringLiteral("see www.example.com today"));
+        QVERIFY(!f.box()->document()->firstBlock().layout()->formats().isEmpty()); // the link is drawn
+        frmDocument* staying = f.active();
+        QSignalSpy stayingRelaid(staying->rtfTextBox->document()->documentLayout(),
+                                 &QAbstractTextDocumentLayout::update);
+        ClickableLinks::DisableAutoURLDetection(staying->rtfTextBox, staying->FormSubClass);
+        QVERIFY(!stayingRelaid.isEmpty());
+        QVERIFY(staying->rtfTextBox->document()->firstBlock().layout()->formats().isEmpty());
+
+        f.main()->runCommand(QStringLiteral("mnuFileNew"));
+        frmDocument* closing = f.active();
+        QVERIFY(closing != staying);
+        QTest::keyClicks(closing->rtfTextBox, QStringLiteral("see www.example.com today"));
+        QSignalSpy closingRelaid(closing->rtfTextBox->document()->documentLayout(),
+                                 &QAbstractTextDocumentLayout::update);
+        f.ui().answerMessage(UiServices::Answer::No); // "Save Changes?"
+        f.main()->runCommand(QStringLiteral("mnuFileClose"));
+        QVERIFY(f.active() != closing);
+        QCOMPARE(closingRelaid.count(), 0);
     }
 
     void closingADocumentLeavesNoFilterBehind()
