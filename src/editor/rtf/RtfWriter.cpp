@@ -11,6 +11,9 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <charconv>
+#include <iterator>
+
 RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document) : m_document(document)
 {
     const QFont font = document.defaultFont();
@@ -33,7 +36,9 @@ void RtfDocumentWriter::word(const char* name, int value)
 {
     m_out.append('\\');
     m_out.append(name);
-    m_out.append(QByteArray::number(value));
+    char digits[12];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    m_out.append(digits, end - digits);
     m_needSpace = true;
 }
 
@@ -345,16 +350,33 @@ void RtfDocumentWriter::writeCharFormat(const QTextCharFormat& format)
 
 void RtfDocumentWriter::writeText(QStringView text)
 {
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c >= 0x20 && c < 0x7F) {
+    const auto asItIs = [](char16_t c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (asItIs(c)) {
+            // Most text is plain ASCII: copied a run at a time, not appended character by character.
+            qsizetype end = i + 1;
+            while (end < text.size() && asItIs(text[end].unicode()))
+                ++end;
             if (m_needSpace) {
                 m_out.append(' ');
                 m_needSpace = false;
             }
-            if (c == '\\' || c == '{' || c == '}')
-                m_out.append('\\');
-            m_out.append(char(c));
+            const qsizetype at = m_out.size();
+            m_out.resize(at + (end - i));
+            char* out = m_out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = char(text[k].unicode());
+            i = end - 1;
+            continue;
+        }
+        if (c == '\\' || c == '{' || c == '}') {
+            if (m_needSpace) {
+                m_out.append(' ');
+                m_needSpace = false;
+            }
+            const char escaped[2] = {'\\', char(c)};
+            m_out.append(escaped, 2);
             continue;
         }
         switch (c) {
