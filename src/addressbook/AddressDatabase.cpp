@@ -4,6 +4,7 @@
 #include "addressbook/SqliteFunctions.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,11 @@
 #include <QTemporaryFile>
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AddressDatabase", text);
+}
 
 const QString Source = QStringLiteral("VelmoraV2.modMain");
 
@@ -107,7 +113,7 @@ Status prepare(QSqlDatabase& db)
     if (!check)
         return check.error();
     if (!check->next() || check->value(0).toInt() != 1)
-        return AppError{1, Source, QStringLiteral("This SQLite library cannot enforce foreign keys.")};
+        return AppError{1, Source, tr("This SQLite library cannot enforce foreign keys.")};
     return {};
 }
 
@@ -138,13 +144,15 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
         for (int i = 0; same && i < found.size(); ++i)
             same = found.at(i).compare(expected.at(i), Qt::CaseInsensitive) == 0;
         if (!same) {
-            const QString what = found.isEmpty()
-                                     ? QString(QStringLiteral("has no table ") + str(table.table))
-                                     : QString(QStringLiteral("has a table ") + str(table.table) +
-                                               QStringLiteral(" with other columns than the address book's"));
-            return AppError{SchemaMismatch, Source,
-                            QDir::toNativeSeparators(path) + QStringLiteral(" is not an address book database: it ") +
-                                what + QStringLiteral(". The file has been left as it was.")};
+            const QString file = QDir::toNativeSeparators(path);
+            const QString description =
+                found.isEmpty() ? tr("%1 is not an address book database: it has no table %2. The file has been "
+                                     "left as it was.")
+                                      .arg(file, str(table.table))
+                                : tr("%1 is not an address book database: it has a table %2 with other columns "
+                                     "than the address book's. The file has been left as it was.")
+                                      .arg(file, str(table.table));
+            return AppError{SchemaMismatch, Source, description};
         }
     }
     return {};
@@ -168,13 +176,12 @@ Status create(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists())
-        return AppError{CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" exists already.")};
+        return AppError{CantOpen, Source, tr("%1 exists already.").arg(QDir::toNativeSeparators(path))};
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!temp.open())
         return AppError{CantOpen, Source,
-                        QStringLiteral("The address book cannot be created in ") +
-                            QDir::toNativeSeparators(target.absolutePath()) + QStringLiteral(": ") +
-                            temp.errorString()};
+                        tr("The address book cannot be created in %1: %2")
+                            .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString())};
     temp.close();
     // A temporary file is private to its owner; the address book is an ordinary file.
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -208,8 +215,8 @@ Status create(const QString& path)
     // rename() refuses to replace a file someone made in the meantime; theirs is kept.
     if (!temp.rename(path))
         return AppError{CantOpen, Source,
-                        QStringLiteral("The new address book could not be stored as ") +
-                            QDir::toNativeSeparators(path) + QStringLiteral(": ") + temp.errorString()};
+                        tr("The new address book could not be stored as %1: %2")
+                            .arg(QDir::toNativeSeparators(path), temp.errorString())};
     temp.setAutoRemove(false);
     return {};
 }

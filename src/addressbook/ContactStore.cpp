@@ -6,11 +6,17 @@
 #include "addressbook/modGetFunctions.h"
 #include "addressbook/modMain.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QVariantMap>
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ContactStore", text);
+}
 
 const QString Source = QStringLiteral("VelmoraV2.frmAddress");
 
@@ -37,14 +43,13 @@ Status addRow(const QString& table, const QVariantMap& values)
             return kv.first.compare(column, Qt::CaseInsensitive) == 0;
         });
         if (it == values.keyValueEnd())
-            return AppError{1, Source,
-                            QStringLiteral("No value for the column ") + column + QStringLiteral(" of ") + table};
+            return AppError{1, Source, tr("No value for the column %1 of %2").arg(column, table)};
         columns << column;
         marks << QStringLiteral("?");
         bound << (*it).second;
     }
     if (columns.size() != values.size())
-        return AppError{1, Source, QStringLiteral("The table ") + table + QStringLiteral(" lacks a column to write")};
+        return AppError{1, Source, tr("The table %1 lacks a column to write").arg(table)};
     const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (") +
                            columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                            marks.join(QStringLiteral(", ")) + u')';
@@ -143,9 +148,7 @@ Result<Contact> load(qint64 srNo)
     if (!names)
         return names.error();
     if (!names->next())
-        return AppError{3021, Source,
-                        QStringLiteral("Contact ") + QString::number(srNo) +
-                            QStringLiteral(" is no longer in the address book.")};
+        return AppError{3021, Source, tr("Contact %1 is no longer in the address book.").arg(srNo)};
     c.salutation = text(*names, "Salutation");
     c.name = text(*names, "Name");
     c.nickName = text(*names, "NickName");

@@ -1,6 +1,16 @@
 #include "addressbook/SqlRun.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SqlRun", text);
+}
+
+} // namespace
 
 namespace SqlRun {
 
@@ -20,7 +30,7 @@ Result<QSqlQuery> query(const QSqlDatabase& db, const QString& statement, const 
                         const QVariantList& values)
 {
     if (!db.isOpen())
-        return AppError{1, source, QStringLiteral("The address book database is not open.")};
+        return AppError{1, source, tr("The address book database is not open.")};
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(statement))

@@ -1,6 +1,7 @@
 #include "addressbook/SqliteFunctions.h"
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,6 +12,11 @@
 #include <sqlite3.h>
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SqliteFunctions", text);
+}
 
 const QString Source = QStringLiteral("VelmoraV2.SqliteFunctions");
 
@@ -211,10 +217,10 @@ Status install(QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return AppError{1, Source, QStringLiteral("The database driver is not SQLite.")};
+        return AppError{1, Source, tr("The database driver is not SQLite.")};
     sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
     if (!sqlite)
-        return AppError{1, Source, QStringLiteral("The database is not open.")};
+        return AppError{1, Source, tr("The database is not open.")};
 
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);

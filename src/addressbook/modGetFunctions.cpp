@@ -3,7 +3,14 @@
 #include "addressbook/SqlRun.h"
 #include "addressbook/modMain.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("modGetFunctions", text);
+}
 
 const QString Source = QStringLiteral("VelmoraV2.modGetFunctions");
 // The older engine's overflow error, which a key past its width would have raised.
@@ -61,7 +68,7 @@ Result<int> getGroupId(const QString& name)
 Result<int> nextGroupId()
 {
     return nextId(QStringLiteral("select groupId from groups order by groupID"), MaxGroupId,
-                  QStringLiteral("No more groups can be added: group numbers end at 255."));
+                  tr("No more groups can be added: group numbers end at 255."));
 }
 
 Result<QString> getCityName(qint64 id)
@@ -77,7 +84,7 @@ Result<int> getCityId(const QString& name)
 Result<int> nextCityId()
 {
     return nextId(QStringLiteral("select cityId from City order by CityId"), MaxCityId,
-                  QStringLiteral("No more cities can be added: city numbers end at 32767."));
+                  tr("No more cities can be added: city numbers end at 32767."));
 }
 
 Result<QString> getStateName(qint64 id)
@@ -93,7 +100,7 @@ Result<int> getStateId(const QString& name)
 Result<int> nextStateId()
 {
     return nextId(QStringLiteral("select stateId from State order by stateID"), MaxStateId,
-                  QStringLiteral("No more counties/states/provinces can be added: their numbers end at 255."));
+                  tr("No more counties/states/provinces can be added: their numbers end at 255."));
 }
 
 Result<int> nextSrNo()

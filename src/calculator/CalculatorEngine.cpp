@@ -1,9 +1,15 @@
 #include "calculator/CalculatorEngine.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CalculatorEngine", text);
+}
 
 const QString ErrorSource = QStringLiteral("VelmoraV2.CalculatorEngine");
 
@@ -13,7 +19,7 @@ CalculatorEngine::CalculatorEngine(QChar decimalSeparator) : m_separator(decimal
 
 AppError CalculatorEngine::divisionByZero()
 {
-    return {11, ErrorSource, QStringLiteral("Division by zero")};
+    return {11, ErrorSource, tr("Division by zero")};
 }
 
 AppError CalculatorEngine::overflow()

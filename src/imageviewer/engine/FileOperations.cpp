@@ -4,6 +4,7 @@
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/engine/Trash.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,6 +20,11 @@ namespace FileOperations {
 
 namespace {
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileOperations", text);
+}
+
 const QString Source = QStringLiteral("VelmoraV2.frmFileOperations");
 
 AppError failure(int err)
@@ -28,8 +34,7 @@ AppError failure(int err)
 
 AppError sameFile()
 {
-    return AppError{ImageErrors::PathFileAccess, Source,
-                    QStringLiteral("The source and the destination are the same file")};
+    return AppError{ImageErrors::PathFileAccess, Source, tr("The source and the destination are the same file")};
 }
 
 class UniqueFd

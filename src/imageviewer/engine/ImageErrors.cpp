@@ -1,11 +1,18 @@
 #include "imageviewer/engine/ImageErrors.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
 namespace ImageErrors {
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ImageErrors", text);
+}
 
 QString defaultSource()
 {
@@ -55,23 +62,25 @@ AppError fromErrno(int err, const QString& source)
 
 AppError invalidPicture(const QString& decoderText, const QString& source)
 {
-    QString description = QStringLiteral("Invalid picture");
+    QString description = tr("Invalid picture");
     if (!decoderText.isEmpty())
-        description += QStringLiteral(" (") + decoderText + u')';
+        description = tr("Invalid picture (%1)").arg(decoderText);
     return AppError{InvalidPicture, source.isEmpty() ? defaultSource() : source, description};
 }
 
 AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& source)
 {
     const auto megabytes = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
-    QString what = QStringLiteral("The picture");
-    if (size.isValid())
-        what += QStringLiteral(" is ") + QString::number(size.width()) + QStringLiteral(" × ") +
-                QString::number(size.height()) + QStringLiteral(" pixels and");
-    return AppError{OutOfMemory, source.isEmpty() ? defaultSource() : source,
-                    what + QStringLiteral(" would need ") + megabytes(bytes) +
-                        QStringLiteral(" MB of memory to show; pictures needing up to ") + megabytes(limitBytes) +
-                        QStringLiteral(" MB are shown.")};
+    const QString description =
+        size.isValid()
+            ? tr("The picture is %1 × %2 pixels and would need %3 MB of memory to show; pictures needing up to "
+                 "%4 MB are shown.")
+                  .arg(size.width())
+                  .arg(size.height())
+                  .arg(megabytes(bytes), megabytes(limitBytes))
+            : tr("The picture would need %1 MB of memory to show; pictures needing up to %2 MB are shown.")
+                  .arg(megabytes(bytes), megabytes(limitBytes));
+    return AppError{OutOfMemory, source.isEmpty() ? defaultSource() : source, description};
 }
 
 Report report(const AppError& error)
@@ -82,24 +91,22 @@ Report report(const AppError& error)
     case Cancelled:
         return {};
     case DeviceIO:
-        return {true, QStringLiteral("Drive Error"), I::Error,
-                QStringLiteral("Device I/O error. There is a Hardware Problem. Please Check the Disc Drive.")};
+        return {true, tr("Drive Error"), I::Error,
+                tr("Device I/O error. There is a Hardware Problem. Please Check the Disc Drive.")};
     case DiskFull:
-        return {true, QStringLiteral("Disk Full Error"), I::Error,
-                QStringLiteral("The disk is full. Try deleting some files before saving.")};
+        return {true, tr("Disk Full Error"), I::Error, tr("The disk is full. Try deleting some files before saving.")};
     case PermissionDenied:
-        return {true, QStringLiteral("Access Error"), I::Error,
-                QStringLiteral("Access denied. Make sure the write protection is turned off at the source you are "
-                               "saving to.")};
+        return {true, tr("Access Error"), I::Error,
+                tr("Access denied. Make sure the write protection is turned off at the source you are "
+                   "saving to.")};
     case DiskNotReady:
-        return {true, QStringLiteral("Drive Not Ready Error"), I::Warning,
-                QStringLiteral("Device not ready. It may be that the drive door is open - please check and try "
-                               "again.")};
+        return {true, tr("Drive Not Ready Error"), I::Warning,
+                tr("Device not ready. It may be that the drive door is open - please check and try "
+                   "again.")};
     case MediaError:
-        return {true, QStringLiteral("Media Error"), I::Error, QStringLiteral("Disk media error. Cannot Continue!")};
+        return {true, tr("Media Error"), I::Error, tr("Disk media error. Cannot Continue!")};
     default:
-        return {true, QStringLiteral("System Error"), I::Error,
-                QStringLiteral("Error ") + QString::number(error.number) + QStringLiteral(": ") + error.description};
+        return {true, tr("System Error"), I::Error, tr("Error %1: %2").arg(error.number).arg(error.description)};
     }
 }
 

@@ -1,10 +1,16 @@
 #include "imageviewer/engine/ImageViewerModel.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 using WindowState = ImageViewerHost::WindowState;
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ImageViewerModel", text);
+}
 
 // The outer parts of the window (title, menu, borders) the centring leaves out, in twips.
 constexpr float FrameHeight = 740;
@@ -434,8 +440,8 @@ void ImageViewerModel::mouseReleased()
 QString ImageViewerModel::imageSizeText() const
 {
     const ImageUnits::Tpp tpp = m_host.tpp();
-    return QStringLiteral("Image Size: ") + ImageUnits::singleText(m_width / tpp.x) + QStringLiteral(" × ") +
-           ImageUnits::singleText(m_height / tpp.y) + QStringLiteral(" px");
+    return tr("Image Size: %1 × %2 px")
+        .arg(ImageUnits::singleText(m_width / tpp.x), ImageUnits::singleText(m_height / tpp.y));
 }
 
 QString ImageViewerModel::sizeMessage(Unit unit) const
@@ -457,6 +463,6 @@ QString ImageViewerModel::sizeMessage(Unit unit) const
     case Unit::Twips:
         break;
     }
-    return QStringLiteral("Image Width: ") + ImageUnits::singleText(m_width / across) + u'\n' +
-           QStringLiteral("Image Height: ") + ImageUnits::singleText(m_height / down);
+    return tr("Image Width: %1\nImage Height: %2")
+        .arg(ImageUnits::singleText(m_width / across), ImageUnits::singleText(m_height / down));
 }
