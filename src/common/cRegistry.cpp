@@ -3,9 +3,15 @@
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("cRegistry", text);
+}
 
 using RegistryStore::Root;
 
@@ -75,9 +81,8 @@ AppError cRegistry::failure(qint64 number, const QString& description)
 
 QString cRegistry::valueDescription(const QString& value) const
 {
-    return QStringLiteral("Failed to set registry value Key: '") + QString::number(ClassKey) +
-           QStringLiteral("',Section: '") + SectionKey + QStringLiteral("',Key: '") + ValueKey +
-           QStringLiteral("' to value: '") + value + u'\'';
+    return tr("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")
+        .arg(QString::number(ClassKey), SectionKey, ValueKey, value);
 }
 
 bool cRegistry::KeyExists() const
@@ -147,30 +152,30 @@ Status cRegistry::CreateKey()
 {
     if (const Status created = RegistryStore::createKey(root(ClassKey), SectionKey); !created)
         return failure(ErrorNumber,
-                       withReason(QStringLiteral("Failed to create registry Key: '") + SectionKey, created.error()));
+                       withReason(tr("Failed to create registry Key: '%1").arg(SectionKey), created.error()));
     return {};
 }
 
 Status cRegistry::DeleteKey()
 {
     if (const Status deleted = RegistryStore::deleteKey(root(ClassKey), SectionKey); !deleted)
-        return failure(ErrorNumber,
-                       withReason(QStringLiteral("Failed to delete registry Key: '") + QString::number(ClassKey) +
-                                      QStringLiteral("',Section: '") + SectionKey,
-                                  deleted.error()));
+        return failure(
+            ErrorNumber,
+            withReason(
+                tr("Failed to delete registry Key: '%1',Section: '%2").arg(QString::number(ClassKey), SectionKey),
+                deleted.error()));
     return {};
 }
 
 Status cRegistry::DeleteValue()
 {
     if (!RegistryStore::keyExists(root(ClassKey), SectionKey))
-        return failure(ErrorNumber, QStringLiteral("Failed to open key '") + QString::number(ClassKey) +
-                                        QStringLiteral("',Section: '") + SectionKey +
-                                        QStringLiteral("' for delete access"));
+        return failure(
+            ErrorNumber,
+            tr("Failed to open key '%1',Section: '%2' for delete access").arg(QString::number(ClassKey), SectionKey));
     if (const Status deleted = RegistryStore::deleteValue(root(ClassKey), SectionKey, ValueKey); !deleted)
-        return failure(ErrorNumber, withReason(QStringLiteral("Failed to delete registry Key: '") +
-                                                   QString::number(ClassKey) + QStringLiteral("',Section: '") +
-                                                   SectionKey + QStringLiteral("',Key: '") + ValueKey,
+        return failure(ErrorNumber, withReason(tr("Failed to delete registry Key: '%1',Section: '%2',Key: '%3")
+                                                   .arg(QString::number(ClassKey), SectionKey, ValueKey),
                                                deleted.error()));
     return {};
 }
@@ -261,11 +266,11 @@ Status cRegistry::CreateAdditionalEXEAssociations(const QString& className, cons
 {
     if (items.size() % 3 != 0)
         return failure(ErrorAssociationParameters,
-                       QStringLiteral("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
-                                      "Name/Text/Command"));
+                       tr("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
+                          "Name/Text/Command"));
     if (!RegistryStore::keyExists(RegistryStore::ClassesRoot, className))
         return failure(ErrorAssociationClass,
-                       QStringLiteral("Error - attempt to create additional associations before class defined."));
+                       tr("Error - attempt to create additional associations before class defined."));
     for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
         const QString key = className + QStringLiteral("\\shell\\") + items.at(i);
         // Single writes that fail are passed over.

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,6 +16,11 @@
 namespace RegistryStore {
 
 namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("RegistryStore", text);
+}
 
 // JSON form of a key: {"values": [{"name", "type", "data" (base64)}...], "keys": [{"name", ...key}...]}.
 // Arrays keep the order of writing, which is the order of enumeration.
@@ -49,13 +55,14 @@ Result<QJsonObject> loadRoot(Root root)
         return QJsonObject();
     const Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes)
-        return failure(kDamaged, QStringLiteral("The registry file ") + path + QStringLiteral(" cannot be read (") +
-                                     bytes.error().description + QStringLiteral("); it was left as it is."));
+        return failure(
+            kDamaged,
+            tr("The registry file %1 cannot be read (%2); it was left as it is.").arg(path, bytes.error().description));
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject())
-        return failure(kDamaged, QStringLiteral("The registry file ") + path +
-                                     QStringLiteral(" is damaged; it was left as it is. Repair or remove it."));
+        return failure(kDamaged,
+                       tr("The registry file %1 is damaged; it was left as it is. Repair or remove it.").arg(path));
     return document.object();
 }
 
@@ -63,9 +70,9 @@ Status saveRoot(Root root, const QJsonObject& object)
 {
     const QString path = filePath(root);
     if (path.isEmpty())
-        return failure(ENOENT, QStringLiteral("This root is not kept on this system"));
+        return failure(ENOENT, tr("This root is not kept on this system"));
     if (!QDir().mkpath(QFileInfo(path).path()))
-        return failure(EACCES, QStringLiteral("Cannot create the folder of ") + path);
+        return failure(EACCES, tr("Cannot create the folder of %1").arg(path));
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
@@ -189,7 +196,7 @@ namespace {
 template <typename Change> Status modifyKey(Root root, const QString& path, bool create, Change change)
 {
     if (!isKnownRoot(root))
-        return failure(EINVAL, QStringLiteral("Unknown root key"));
+        return failure(EINVAL, tr("Unknown root key"));
     Result<QJsonObject> loaded = loadRoot(root);
     if (!loaded)
         return loaded.error();
@@ -202,7 +209,7 @@ template <typename Change> Status modifyKey(Root root, const QString& path, bool
         int i = indexOfNamed(keys, part);
         if (i < 0) {
             if (!create)
-                return failure(ENOENT, QStringLiteral("The key does not exist"));
+                return failure(ENOENT, tr("The key does not exist"));
             keys.append(QJsonObject{{QStringLiteral("name"), part}});
             current.insert(QStringLiteral("keys"), keys);
             i = int(keys.size()) - 1;
@@ -226,13 +233,13 @@ Status deleteKey(Root root, const QString& path)
 {
     QStringList parts = splitPath(path);
     if (parts.isEmpty())
-        return failure(EINVAL, QStringLiteral("A root cannot be deleted"));
+        return failure(EINVAL, tr("A root cannot be deleted"));
     const QString last = parts.takeLast();
     return modifyKey(root, parts.join(u'\\'), false, [&](QJsonObject& parent) -> Status {
         QJsonArray keys = parent.value(QStringLiteral("keys")).toArray();
         const int i = indexOfNamed(keys, last);
         if (i < 0)
-            return failure(ENOENT, QStringLiteral("The key does not exist"));
+            return failure(ENOENT, tr("The key does not exist"));
         keys.removeAt(i);
         parent.insert(QStringLiteral("keys"), keys);
         return {};
@@ -278,7 +285,7 @@ Status deleteValue(Root root, const QString& path, const QString& name)
         QJsonArray values = key.value(QStringLiteral("values")).toArray();
         const int i = indexOfNamed(values, name);
         if (i < 0)
-            return failure(ENOENT, QStringLiteral("The value does not exist"));
+            return failure(ENOENT, tr("The value does not exist"));
         values.removeAt(i);
         key.insert(QStringLiteral("values"), values);
         return {};
