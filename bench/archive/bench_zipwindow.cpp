@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -142,18 +141,11 @@ int main(int argc, char** argv)
                 "lines", "list", "extract", "frozen", ">100", "entries", "idle max");
     std::vector<double> pack, packGap, list, listGap, extract, extractGap, idle;
     for (int i = 0; i < rounds; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--round"), QString::number(files)});
-        if (!child.waitForFinished(900000) || child.exitCode() != 0) {
-            std::printf("round %d failed (exit code %d)\n", i + 1, child.exitCode());
+        const std::optional<QList<QByteArray>> figures =
+            BenchSuite::runRound(i + 1, {QStringLiteral("--round"), QString::number(files)}, 12, 900000);
+        if (!figures)
             return 1;
-        }
-        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 12) {
-            std::printf("round %d: unexpected output\n", i + 1);
-            return 1;
-        }
+        const QList<QByteArray>& v = *figures;
         pack.push_back(v[0].toDouble());
         packGap.push_back(v[1].toDouble());
         list.push_back(v[5].toDouble());

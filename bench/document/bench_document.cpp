@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -145,18 +144,11 @@ int main(int argc, char** argv)
                 "frozen max", ">100 ms", "idle max");
     std::vector<double> command, commandCpu, shown, input, layout, frozen, idle;
     for (int i = 0; i < rounds; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--round"), file});
-        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-            std::printf("round %d failed (exit code %d)\n", i + 1, child.exitCode());
+        const std::optional<QList<QByteArray>> figures =
+            BenchSuite::runRound(i + 1, {QStringLiteral("--round"), file}, 13, 300000);
+        if (!figures)
             return 1;
-        }
-        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 13) {
-            std::printf("round %d: unexpected output\n", i + 1);
-            return 1;
-        }
+        const QList<QByteArray>& v = *figures;
         if (v[7] != "1" || v[8] != "1")
             std::printf("round %d: the key did not reach the document (typed %s, focus %s)\n", i + 1, v[7].constData(),
                         v[8].constData());

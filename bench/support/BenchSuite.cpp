@@ -10,7 +10,9 @@
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QWindow>
 
 #include <cstdio>
@@ -49,6 +51,23 @@ frmMain* start(TestWorld&)
         return nullptr;
     runEventLoopFor(500);
     return main;
+}
+
+std::optional<QList<QByteArray>> runRound(int round, const QStringList& arguments, qsizetype fields, int timeoutMs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(timeoutMs) || child.exitCode() != 0) {
+        std::printf("round %d failed (exit code %d)\n", round, child.exitCode());
+        return std::nullopt;
+    }
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != fields) {
+        std::printf("round %d: unexpected output\n", round);
+        return std::nullopt;
+    }
+    return figures;
 }
 
 } // namespace BenchSuite

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class TestWorld;
 class XServer;
@@ -17,5 +22,10 @@ bool prepare(XServer& x, QString* document);
 // `world`, whose dialogs are scripted, and waits until the main window is on the screen, active and
 // idle. nullptr when start-up failed.
 frmMain* start(TestWorld& world);
+
+// One measured round: this benchmark run again with `arguments` as a fresh process, its figures read
+// from the single line it prints. Nothing, with the reason printed, when it failed or printed other
+// than `fields` figures.
+std::optional<QList<QByteArray>> runRound(int round, const QStringList& arguments, qsizetype fields, int timeoutMs);
 
 } // namespace BenchSuite

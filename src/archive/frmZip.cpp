@@ -349,8 +349,8 @@ void frmZip::runSelfTest()
     m_cZ->setAddComment(chkAddComment->isChecked());
     m_cZ->setBasePath(app);
     m_cZ->ClearFileSpecs();
-    for (const char* spec : {"*.fr*", "*.cls", "*.bas"})
-        m_cZ->AddFileSpec(QString::fromLatin1(spec));
+    for (const char* pattern : {"*.fr*", "*.cls", "*.bas"})
+        m_cZ->AddFileSpec(QString::fromLatin1(pattern));
     m_cZ->setStoreFolderNames(true);
     m_cZ->setRecurseSubDirs(true);
     startRun(true);

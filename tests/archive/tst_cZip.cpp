@@ -194,10 +194,10 @@ void tst_cZip::fileSpecs()
     QCOMPARE(z.FileSpec(1).value(), QString("*.bas"));
     QCOMPARE(z.FileSpec(2).value(), QString("*.cls"));
     for (int outside : {0, 3}) {
-        const Result<QString> spec = z.FileSpec(outside);
-        QVERIFY(!spec);
-        QCOMPARE(spec.error().number, 9);
-        QCOMPARE(spec.error().description, QString("Subscript out of range"));
+        const Result<QString> named = z.FileSpec(outside);
+        QVERIFY(!named);
+        QCOMPARE(named.error().number, 9);
+        QCOMPARE(named.error().description, QString("Subscript out of range"));
     }
     z.ClearFileSpecs();
     QCOMPARE(z.FileSpecCount(), 0);
