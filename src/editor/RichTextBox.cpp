@@ -1,6 +1,7 @@
 #include "editor/RichTextBox.h"
 
 #include "editor/BackgroundLayout.h"
+#include "editor/DocumentLayout.h"
 #include "editor/PlainText.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
@@ -28,6 +29,7 @@ void prepareDocument(QTextDocument* document, const QFont& font)
     document->setDocumentMargin(2);
     // One list level is one 5 mm bullet-indent step.
     document->setIndentWidth(RichTextBox::mmToDocument(5.0));
+    DocumentLayout::install(document);
 }
 
 // A paragraph's bullet indent in mm, kept in its block format.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QTimer>
+
+// Qt's own document layout. Its header is not public API: the editor is built against the Qt it
+// runs with (Debian's qt6-base-private-dev matches its Qt exactly).
+#include <QtGui/private/qtextdocumentlayout_p.h>
+
+class QTextBlock;
+
+// Qt's document layout, with an edit inside a few paragraphs laid out at once and the rest of the
+// document caught up after the frame that shows the edit is drawn.
+//
+// After every edit Qt's layout walks each later paragraph and line of the document to move it, even
+// when nothing moved: in a long document that is most of a keystroke's time. Here the edited
+// paragraphs are laid out as Qt lays them out, the paragraphs within reach of the screen below are
+// moved by the change in height, and Qt's walk runs once the frame is drawn. Until then Qt's record
+// of where later paragraphs start is out of date, so a paint or a hit test that would read it waits
+// for the walk. Edits it cannot do this for (tables, floating frames, pages, a layout still in
+// progress) go to Qt at once.
+class DocumentLayout : public QTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentLayout(QTextDocument* document);
+
+    // Gives `document` this layout unless it has it already.
+    static void install(QTextDocument* document);
+
+    // True while an edit has been laid out early and Qt's walk is still to run.
+    bool catchingUp() const { return m_pending.active; }
+    // Runs Qt's walk for the edits laid out early, if any.
+    void catchUp();
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int oldLength, int length) override;
+
+private:
+    struct Pending
+    {
+        bool active = false;
+        int from = 0; // the span laid out early, in the document's current positions
+        int end = 0;
+        int characters = 0; // characters added since Qt's last walk (negative: removed)
+        qreal top = 0;      // the top of the gap above the first paragraph laid out early
+        qreal shift = 0;    // how far the paragraphs below have moved since Qt's last walk
+        int reach = -1;     // the first paragraph not moved with them (its position); -1: none moved, -2: lost
+        qreal reachTop = 0; // where that paragraph is drawn meanwhile
+        qreal bottom = 0;   // the top of the paragraph after the edit
+        qreal drawnBottom = 0;
+    };
+
+    bool layOutEarly(int from, int oldLength, int length);
+    void follow(int from, int oldLength, int length);
+    bool drawsSafely(const QRectF& clip) const;
+    void walk(int from, int end);
+
+    Pending m_pending;
+    QTimer m_backstop;
+    bool m_catchUpQueued = false;
+};
