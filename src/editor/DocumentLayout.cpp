@@ -198,7 +198,8 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
     const QFixed leftMargin = frameLength(rootFormat.leftMargin());
     const QFixed rightMargin = frameLength(rootFormat.rightMargin());
     const QFixed xLeft = leftMargin + border + padding;
-    const QFixed xRight = xLeft + QFixed::fromReal(pageSize.width()) - (border + padding) * 2 - leftMargin - rightMargin;
+    const QFixed xRight =
+        xLeft + QFixed::fromReal(pageSize.width()) - (border + padding) * 2 - leftMargin - rightMargin;
     const QFixed yStart = frameLength(rootFormat.topMargin()) + border + padding;
     if (laidOut(blocks.front()) && QFixed::fromReal(blocks.front().layout()->position().x()) != xLeft)
         return false;
@@ -239,8 +240,10 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
             indentSteps += object->format().toListFormat().indent();
         const QFixed indent =
             qFuzzyIsNull(indentSteps) ? QFixed() : QFixed::fromReal(indentSteps * deviceScale * doc.indentWidth());
-        const QFixed totalLeft = QFixed::fromReal(format.leftMargin()) + (direction == Qt::RightToLeft ? QFixed() : indent);
-        const QFixed totalRight = QFixed::fromReal(format.rightMargin()) + (direction == Qt::RightToLeft ? indent : QFixed());
+        const QFixed totalLeft =
+            QFixed::fromReal(format.leftMargin()) + (direction == Qt::RightToLeft ? QFixed() : indent);
+        const QFixed totalRight =
+            QFixed::fromReal(format.rightMargin()) + (direction == Qt::RightToLeft ? indent : QFixed());
 
         block.clearLayout();
         QTextLayout* layout = block.layout();

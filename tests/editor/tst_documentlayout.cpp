@@ -105,7 +105,10 @@ private:
     static QString placeOf(const QTextBlock& block)
     {
         const QTextLayout* layout = block.layout();
-        QString text = QStringLiteral("#%1 at %2,%3:").arg(block.blockNumber()).arg(layout->position().x()).arg(layout->position().y());
+        QString text = QStringLiteral("#%1 at %2,%3:")
+                           .arg(block.blockNumber())
+                           .arg(layout->position().x())
+                           .arg(layout->position().y());
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             text += QStringLiteral(" [%1+%2 %3,%4 %5x%6]")
@@ -209,7 +212,8 @@ private slots:
         QTest::newRow("letter, empty paragraph") << 19 << 0 << "type:x" << true;
         QTest::newRow("letter, first paragraph") << 0 << 0 << "type:x" << true;
         QTest::newRow("a new line") << 20 << 30 << QStringLiteral("type:") + line << true;
-        QTest::newRow("a new line, then another letter") << 20 << 30 << QStringLiteral("type:") + line + ";type:y" << true;
+        QTest::newRow("a new line, then another letter")
+            << 20 << 30 << QStringLiteral("type:") + line + ";type:y" << true;
         QTest::newRow("a new line in a list item") << 22 << 0 << QStringLiteral("type:") + line << true;
         QTest::newRow("backspace") << 21 << 10 << "backspace" << true;
         QTest::newRow("a line fewer") << 26 << 3 << "remove:60" << true;
@@ -220,10 +224,12 @@ private slots:
         QTest::newRow("paragraph centred") << 27 << 2 << "centre" << true;
         QTest::newRow("letters in two places") << 30 << 2 << "type:x;move:200;type:y" << true;
         // What the early layout leaves to Qt.
-        QTest::newRow("a new line with a table below") << TableAfter - 20 << 5 << QStringLiteral("type:") + line << false;
+        QTest::newRow("a new line with a table below")
+            << TableAfter - 20 << 5 << QStringLiteral("type:") + line << false;
         QTest::newRow("letter in a table") << -1 << 0 << "type:x" << false;
         QTest::newRow("return near the end") << Paragraphs - 8 << 5 << "return" << false;
-        QTest::newRow("pasted paragraphs") << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false;
+        QTest::newRow("pasted paragraphs")
+            << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false;
     }
 
     void editsLandWhereQtPutsThem()
@@ -260,7 +266,8 @@ private slots:
     void paintsOutsideTheEditWaitForTheWalk()
     {
         Documents documents;
-        apply(documents.ours, 20, 30, QStringLiteral("type:a few more words that make this paragraph one line longer "));
+        apply(documents.ours, 20, 30,
+              QStringLiteral("type:a few more words that make this paragraph one line longer "));
         QVERIFY(documents.layout->catchingUp());
         // Far below the edit, where paragraphs were left in place for now.
         render(documents.layout, QRectF(0, 20000, Width, 600));
