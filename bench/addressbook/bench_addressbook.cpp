@@ -117,7 +117,7 @@ double untilDrawn(BenchApplication& app, const std::function<void()>& action)
     action();
     while (app.framesPainted() == frames)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return double(app.lastFrameEnd() - start) / 1e6;
+    return double(app.frameEnd(frames + 1) - start) / 1e6;
 }
 
 double timed(BenchApplication& app, const std::function<void()>& action)

@@ -92,9 +92,9 @@ int openOnce(int argc, char** argv, const QString& file)
     std::size_t gapsBeforeKey = 0;
     probe.onTick = [&] {
         if (!firstFrame && app.framesPainted() > 0)
-            firstFrame = app.lastFrameEnd();
+            firstFrame = app.frameEnd(1);
         if (keyTyped && !keyDrawn && app.framesPainted() > framesBeforeKey) {
-            keyDrawn = app.lastFrameEnd();
+            keyDrawn = app.frameEnd(framesBeforeKey + 1);
             gapsBeforeKey = probe.gaps().size();
         }
         if (!laidOutAt && documentLaidOut(box->document()))

@@ -116,7 +116,7 @@ std::vector<double> typeAt(BenchApplication& app, RichTextBox& box, int position
             std::printf("a key was not drawn within 5 s\n");
             break;
         }
-        latencies.push_back(double(app.lastFrameEnd() - pressed) / 1e6);
+        latencies.push_back(double(app.frameEnd(framesAtKey + 1) - pressed) / 1e6);
         runEventLoopFor(40); // a fast typist: 25 keys a second
     }
     QObject::disconnect(changes);

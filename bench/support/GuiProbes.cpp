@@ -21,8 +21,7 @@ bool BenchApplication::notify(QObject* receiver, QEvent* event)
     const bool result = QApplication::notify(receiver, event);
     if (--m_depth == 0 && m_paintedInDelivery) {
         m_paintedInDelivery = false;
-        ++m_frames;
-        m_lastFrameEnd = m_clock.nsecsElapsed();
+        m_frameEnds.push_back(m_clock.nsecsElapsed());
     }
     return result;
 }

@@ -25,17 +25,18 @@ public:
     // Nanoseconds since the application started.
     qint64 now() const { return m_clock.nsecsElapsed(); }
     void watchPaints(QWidget* widget);
-    // Frames that painted the watched widget so far, and when the last one ended.
-    int framesPainted() const { return m_frames; }
-    qint64 lastFrameEnd() const { return m_lastFrameEnd; }
+    // Frames that painted the watched widget so far.
+    int framesPainted() const { return int(m_frameEnds.size()); }
+    // When frame `n` (counted from 1) ended: an event loop may run several frames before its
+    // caller looks, and what a user waits for is the first one after an event.
+    qint64 frameEnd(int n) const { return m_frameEnds.at(std::size_t(n - 1)); }
 
 private:
     QElapsedTimer m_clock;
     QPointer<QWidget> m_watched;
     int m_depth = 0;
     bool m_paintedInDelivery = false;
-    int m_frames = 0;
-    qint64 m_lastFrameEnd = 0;
+    std::vector<qint64> m_frameEnds;
 };
 
 // A timer on the user-interface thread that ticks every few milliseconds. A gap between two ticks

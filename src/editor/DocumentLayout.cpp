@@ -224,6 +224,8 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
     };
 
     const QFixed top = previous.isValid() ? endOf(previous) : yStart;
+    // Qt recorded the starts of later paragraphs from the end of the first one on.
+    const qreal recordedFrom = (laidOut(blocks.front()) ? endOf(blocks.front()) : top).toReal();
     QFixed y = top;
     QTextBlockFormat above = previous.isValid() ? previous.blockFormat() : QTextBlockFormat();
     bool first = true;
@@ -345,6 +347,7 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
 
     const qreal topReal = top.toReal();
     m_pending.top = m_pending.active ? std::min(m_pending.top, topReal) : topReal;
+    m_pending.recordedFrom = m_pending.active ? std::min(m_pending.recordedFrom, recordedFrom) : recordedFrom;
     m_pending.active = true;
     m_pending.from = spanFrom;
     m_pending.end = spanEnd;
@@ -364,7 +367,7 @@ bool DocumentLayout::drawsSafely(const QRectF& clip) const
     // when it lies above the edit. Where paragraphs were moved, the clip must stay above the first
     // one left in place. Elsewhere the record is off by the characters typed, which can at most
     // leave out an empty paragraph just above a recorded start; the walk draws that part again.
-    if (!clip.isValid() || clip.top() > m_pending.top || m_pending.reach == -2)
+    if (!clip.isValid() || clip.top() > m_pending.recordedFrom || m_pending.reach == -2)
         return false;
     if (m_pending.reach >= 0)
         return clip.bottom() <= m_pending.reachTop + std::min<qreal>(m_pending.shift, 0);

@@ -47,14 +47,24 @@ private:
     struct Pending
     {
         bool active = false;
-        int from = 0; // the span laid out early, in the document's current positions
+        // The span laid out early, in the document's current positions.
+        int from = 0;
         int end = 0;
-        int characters = 0; // characters added since Qt's last walk (negative: removed)
-        qreal top = 0;      // the top of the gap above the first paragraph laid out early
-        qreal shift = 0;    // how far the paragraphs below have moved since Qt's last walk
-        int reach = -1;     // the first paragraph not moved with them (its position); -1: none moved, -2: lost
-        qreal reachTop = 0; // where that paragraph is drawn meanwhile
-        qreal bottom = 0;   // the top of the paragraph after the edit
+        // Characters added since Qt's last walk (negative: removed).
+        int characters = 0;
+        // The top of the gap above the first paragraph laid out early.
+        qreal top = 0;
+        // Qt's record of where paragraphs start is out of date from here down.
+        qreal recordedFrom = 0;
+        // How far the paragraphs below have moved since Qt's last walk.
+        qreal shift = 0;
+        // The first paragraph not moved with them (its position): -1 when none moved, -2 when an
+        // edit reached it.
+        int reach = -1;
+        // Where that paragraph is drawn meanwhile.
+        qreal reachTop = 0;
+        // The top of the paragraph after the span, and the lowest point drawn meanwhile.
+        qreal bottom = 0;
         qreal drawnBottom = 0;
     };
 

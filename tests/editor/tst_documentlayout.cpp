@@ -1,4 +1,5 @@
 #include "editor/DocumentLayout.h"
+#include "editor/RichTextBox.h"
 
 #include <QImage>
 #include <QPainter>
@@ -246,12 +247,15 @@ private slots:
         apply(documents.reference, block, offset, steps);
         QCOMPARE(documents.layout->catchingUp(), early);
 
-        // Before Qt's walk: what the screen around the edit shows.
-        const QRectF screen(0, std::max<qreal>(0, editTop - 100), Width, 1000);
-        comparePlaces(documents.ours, documents.reference, screen.bottom() + 500);
-        const QImage drawn = render(documents.layout, screen);
-        QCOMPARE(documents.layout->catchingUp(), early); // drawn without the walk
-        QVERIFY(drawn == render(documents.reference.documentLayout(), screen));
+        // Before Qt's walk: what the screen around the edit shows, also when the edited paragraph
+        // starts above the screen.
+        comparePlaces(documents.ours, documents.reference, editTop + 1500);
+        for (const qreal screenTop : {std::max<qreal>(0, editTop - 100), editTop + 2}) {
+            const QRectF screen(0, screenTop, Width, 1000);
+            const QImage drawn = render(documents.layout, screen);
+            QCOMPARE(documents.layout->catchingUp(), early); // drawn without the walk
+            QVERIFY(drawn == render(documents.reference.documentLayout(), screen));
+        }
 
         // After it: everywhere.
         documents.layout->catchUp();
@@ -272,6 +276,44 @@ private slots:
         // Far below the edit, where paragraphs were left in place for now.
         render(documents.layout, QRectF(0, 20000, Width, 600));
         QVERIFY(!documents.layout->catchingUp());
+    }
+
+    void typingInTheEditorShowsWhatQtShows()
+    {
+        // No blinking: both pictures show the caret.
+        QApplication::setCursorFlashTime(0);
+        RichTextBox box;
+        auto* layout = qobject_cast<DocumentLayout*>(box.document()->documentLayout());
+        QVERIFY(layout);
+        fill(*box.document());
+        box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+        box.setLineWrapColumnOrWidth(int(Width));
+        box.resize(int(Width) + 60, 400);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        layout->documentSize();
+        QTextCursor caret(box.document()->findBlockByNumber(20));
+        caret.movePosition(QTextCursor::NextWord);
+        box.setTextCursor(caret);
+        box.ensureCursorVisible();
+
+        QTest::keyClicks(&box, QStringLiteral("typed words, enough of them to wrap"));
+        QVERIFY(layout->catchingUp());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClicks(&box, QStringLiteral("more"));
+        QVERIFY(layout->catchingUp());
+        const QImage early = box.viewport()->grab().toImage();
+        QVERIFY(layout->catchingUp()); // drawn without Qt's walk
+        QTRY_VERIFY(!layout->catchingUp());
+        QCOMPARE(box.viewport()->grab().toImage(), early);
+
+        QTextEdit reference;
+        reference.setLineWrapMode(QTextEdit::FixedPixelWidth);
+        reference.setLineWrapColumnOrWidth(int(Width));
+        reference.setDocument(box.document()->clone(&reference));
+        reference.document()->documentLayout()->documentSize();
+        comparePlaces(*box.document(), *reference.document(), std::numeric_limits<qreal>::max());
     }
 
     void walkRunsWithoutAPaint()
