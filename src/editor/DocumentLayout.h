@@ -17,7 +17,7 @@ class QTextBlock;
 // moved by the change in height, and Qt's walk runs once the frame is drawn. Until then Qt's record
 // of where later paragraphs start is out of date, so a paint or a hit test that would read it waits
 // for the walk. Edits it cannot do this for (tables, floating frames, pages, a layout still in
-// progress) go to Qt at once.
+// progress) go to Qt at once. QTextEdit's fixed-column wrapping is not followed.
 class DocumentLayout : public QTextDocumentLayout
 {
     Q_OBJECT

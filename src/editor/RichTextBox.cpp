@@ -29,7 +29,6 @@ void prepareDocument(QTextDocument* document, const QFont& font)
     document->setDocumentMargin(2);
     // One list level is one 5 mm bullet-indent step.
     document->setIndentWidth(RichTextBox::mmToDocument(5.0));
-    DocumentLayout::install(document);
 }
 
 // A paragraph's bullet indent in mm, kept in its block format.
@@ -62,6 +61,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     QFont font = this->font();
     font.setPointSizeF(11);
     prepareDocument(document(), font);
+    DocumentLayout::install(document());
     m_revision = document()->revision();
     // Only real edits count as changes: views that merely redraw parts of the text (links) also
     // report their work as content changes, but leave the revision as it was.
@@ -93,6 +93,8 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     QTextDocument* old = document();
     prepareDocument(fresh, old->defaultFont());
     fresh->setParent(this);
+    // Only now: a document without a layout is built without any layout work.
+    DocumentLayout::install(fresh);
     // The editor deletes a document of its own when replaced; one we gave it earlier is ours to delete.
     const bool ours = old->parent() == this;
     setDocument(fresh);
