@@ -93,7 +93,10 @@ void DocumentLayout::walk(int from, int end)
     const Pending done = m_pending;
     m_pending = {};
     m_backstop.stop();
-    QTextDocumentLayout::documentChanged(from, end - from, end - from);
+    // Never an empty span: Qt marks nothing for one that starts the document, and would leave its
+    // first paragraph cleared and not laid out again.
+    const int length = std::max(end - from, 1);
+    QTextDocumentLayout::documentChanged(from, length, length);
     // Qt finds every paragraph where it was drawn meanwhile and so repaints only the edit; what was
     // drawn below it from Qt's old record is drawn again.
     if (done.active && (done.reach != -1 || done.drawnBottom > done.bottom + 1))
@@ -122,6 +125,13 @@ void DocumentLayout::documentChanged(int from, int oldLength, int length)
     if (document()->pageSize().isNull()) {
         // Not shown anywhere: Qt lays nothing out either.
         catchUp();
+        QTextDocumentLayout::documentChanged(from, oldLength, length);
+        return;
+    }
+    if (oldLength == 0 && length == document()->characterCount()) {
+        // Everything again (a new width, font or margin): Qt's own lazy layout covers the edit.
+        m_pending = {};
+        m_backstop.stop();
         QTextDocumentLayout::documentChanged(from, oldLength, length);
         return;
     }
@@ -183,6 +193,9 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
         return false;
     const QTextBlock previous = blocks.front().previous();
     if (previous.isValid() && (!previous.isVisible() || !inRootFrame(doc, previous) || !laidOut(previous)))
+        return false;
+    // Qt tucks an empty paragraph right after a table into the table's bottom edge.
+    if (previous.isValid() && previous.previous().isValid() && !inRootFrame(doc, previous.previous()))
         return false;
     const QTextBlock following = blocks.back().next();
     if (!following.isValid() || !following.isVisible() || !inRootFrame(doc, following) || !laidOut(following))
@@ -264,8 +277,9 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
         const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
         const QFixed lineTop = y;
-        const QFixed left = xLeft + totalLeft;
-        const QFixed right = xRight - totalRight;
+        // Margins only narrow the line, as in Qt: a negative one does not take it past the frame.
+        const QFixed left = std::max(xLeft, xLeft + totalLeft);
+        const QFixed right = std::min(xRight, xRight - totalRight);
         QFixed bottom;
         bool firstLine = true;
         layout->beginLayout();
@@ -364,10 +378,14 @@ bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
 bool DocumentLayout::drawsSafely(const QRectF& clip) const
 {
     // Qt starts drawing at its last recorded paragraph start above the clip, which is still right
-    // when it lies above the edit. Where paragraphs were moved, the clip must stay above the first
-    // one left in place. Elsewhere the record is off by the characters typed, which can at most
-    // leave out an empty paragraph just above a recorded start; the walk draws that part again.
+    // when it lies above the edit. It stops at the first recorded start below the clip, whose
+    // position is off by the characters typed: the paragraphs that fit in those characters just
+    // above it are left out. With one character that can only be an empty paragraph (the walk's
+    // repaint draws it a frame later); with more, the clip must end above the paragraphs below the
+    // edit. Where paragraphs were moved, it must also stay above the first one left in place.
     if (!clip.isValid() || clip.top() > m_pending.recordedFrom || m_pending.reach == -2)
+        return false;
+    if (std::abs(m_pending.characters) > 1 && clip.bottom() > m_pending.bottom)
         return false;
     if (m_pending.reach >= 0)
         return clip.bottom() <= m_pending.reachTop + std::min<qreal>(m_pending.shift, 0);

@@ -21,6 +21,9 @@ private:
     static constexpr int Paragraphs = 700;
     static constexpr int TableAfter = 400;
     static constexpr qreal Width = 500;
+    // Block numbers for the first cell of the table and the paragraph after the empty one below it.
+    static constexpr int InTable = -1;
+    static constexpr int AfterTable = -2;
 
     // Paragraphs of every kind the early layout handles, a table, and enough text below an edit
     // near the start that most of it is out of reach.
@@ -65,6 +68,10 @@ private:
             default:
                 break;
             }
+            if (i % 50 == 47) {
+                format.setLeftMargin(-30);
+                format.setRightMargin(-40);
+            }
             if (i > 0)
                 cursor.insertBlock(format);
             else
@@ -80,6 +87,10 @@ private:
                 QTextTable* table = cursor.insertTable(2, 2);
                 table->cellAt(0, 0).firstCursorPosition().insertText(words);
                 cursor.movePosition(QTextCursor::End);
+                // The empty paragraph after the table, which Qt tucks into its bottom edge.
+                QTextBlockFormat tall;
+                tall.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+                cursor.setBlockFormat(tall);
             }
         }
     }
@@ -152,9 +163,11 @@ private:
     static void apply(QTextDocument& document, int blockNumber, int offset, const QString& steps)
     {
         QTextCursor cursor(&document);
-        if (blockNumber < 0) {
-            const auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().constFirst());
+        const auto* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().constFirst());
+        if (blockNumber == InTable) {
             cursor = table->cellAt(0, 0).firstCursorPosition();
+        } else if (blockNumber == AfterTable) {
+            cursor.setPosition(table->lastCursorPosition().block().next().next().position() + offset);
         } else {
             cursor.setPosition(document.findBlockByNumber(blockNumber).position() + offset);
         }
@@ -198,39 +211,43 @@ private slots:
         QTest::addColumn<int>("block");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("steps");
+        // Laid out early, and the screen around it drawn before Qt's walk (with more than one
+        // character changed, only down to the paragraph after the edit).
         QTest::addColumn<bool>("early");
+        QTest::addColumn<bool>("drawnEarly");
 
-        const QString line = QStringLiteral("a few more words that make this paragraph one line longer ");
-        QTest::newRow("letter, plain paragraph") << 10 << 5 << "type:x" << true;
-        QTest::newRow("letter, margins") << 11 << 5 << "type:x" << true;
-        QTest::newRow("letter, list item") << 12 << 5 << "type:x" << true;
-        QTest::newRow("letter, centred and indented") << 13 << 5 << "type:x" << true;
-        QTest::newRow("letter, right to left") << 14 << 3 << "type:א" << true;
-        QTest::newRow("letter, fixed line height") << 15 << 5 << "type:x" << true;
-        QTest::newRow("letter, proportional line height") << 16 << 5 << "type:x" << true;
-        QTest::newRow("letter, unbreakable lines") << 17 << 5 << "type:x" << true;
-        QTest::newRow("letter, block indent") << 18 << 5 << "type:x" << true;
-        QTest::newRow("letter, empty paragraph") << 19 << 0 << "type:x" << true;
-        QTest::newRow("letter, first paragraph") << 0 << 0 << "type:x" << true;
-        QTest::newRow("a new line") << 20 << 30 << QStringLiteral("type:") + line << true;
-        QTest::newRow("a new line, then another letter")
-            << 20 << 30 << QStringLiteral("type:") + line + ";type:y" << true;
-        QTest::newRow("a new line in a list item") << 22 << 0 << QStringLiteral("type:") + line << true;
-        QTest::newRow("backspace") << 21 << 10 << "backspace" << true;
-        QTest::newRow("a line fewer") << 26 << 3 << "remove:60" << true;
-        QTest::newRow("return") << 21 << 8 << "return" << true;
-        QTest::newRow("return at the end, then a letter") << 23 << 0 << "end;return;type:z" << true;
-        QTest::newRow("delete joining paragraphs") << 24 << 0 << "end;delete" << true;
-        QTest::newRow("bold word") << 25 << 6 << "bold:5" << true;
-        QTest::newRow("paragraph centred") << 27 << 2 << "centre" << true;
-        QTest::newRow("letters in two places") << 30 << 2 << "type:x;move:200;type:y" << true;
+        const QString line = QStringLiteral("type:a few more words that make this paragraph one line longer ");
+        QTest::newRow("letter, plain paragraph") << 10 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, margins") << 11 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, list item") << 12 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, centred and indented") << 13 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, right to left") << 14 << 3 << "type:א" << true << true;
+        QTest::newRow("letter, fixed line height") << 15 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, proportional line height") << 16 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, unbreakable lines") << 17 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, block indent") << 18 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, empty paragraph") << 19 << 0 << "type:x" << true << true;
+        QTest::newRow("letter, negative margins") << 47 << 5 << "type:x" << true << true;
+        QTest::newRow("letter, first paragraph") << 0 << 0 << "type:x" << true << true;
+        QTest::newRow("delete at the document start") << 0 << 0 << "delete" << true << true;
+        QTest::newRow("a new line") << 20 << 30 << line << true << false;
+        QTest::newRow("a new line, then another letter") << 20 << 30 << line + ";type:y" << true << false;
+        QTest::newRow("a new line in a list item") << 22 << 0 << line << true << false;
+        QTest::newRow("backspace") << 21 << 10 << "backspace" << true << true;
+        QTest::newRow("a line fewer") << 26 << 3 << "remove:60" << true << false;
+        QTest::newRow("return") << 21 << 8 << "return" << true << true;
+        QTest::newRow("return at the end, then a letter") << 23 << 0 << "end;return;type:z" << true << false;
+        QTest::newRow("delete joining paragraphs") << 24 << 0 << "end;delete" << true << true;
+        QTest::newRow("bold word") << 25 << 6 << "bold:5" << true << true;
+        QTest::newRow("paragraph centred") << 27 << 2 << "centre" << true << true;
+        QTest::newRow("letters in two places") << 30 << 2 << "type:x;move:200;type:y" << true << false;
         // What the early layout leaves to Qt.
-        QTest::newRow("a new line with a table below")
-            << TableAfter - 20 << 5 << QStringLiteral("type:") + line << false;
-        QTest::newRow("letter in a table") << -1 << 0 << "type:x" << false;
-        QTest::newRow("return near the end") << Paragraphs - 8 << 5 << "return" << false;
+        QTest::newRow("a new line with a table below") << TableAfter - 20 << 5 << line << false << false;
+        QTest::newRow("letter in a table") << InTable << 0 << "type:x" << false << false;
+        QTest::newRow("letter below the table") << AfterTable << 5 << "type:x" << false << false;
+        QTest::newRow("return near the end") << Paragraphs - 8 << 5 << "return" << false << false;
         QTest::newRow("pasted paragraphs")
-            << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false;
+            << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false << false;
     }
 
     void editsLandWhereQtPutsThem()
@@ -239,6 +256,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, steps);
         QFETCH(bool, early);
+        QFETCH(bool, drawnEarly);
 
         Documents documents;
         const int firstEdited = block < 0 ? TableAfter : block;
@@ -253,7 +271,7 @@ private slots:
         for (const qreal screenTop : {std::max<qreal>(0, editTop - 100), editTop + 2}) {
             const QRectF screen(0, screenTop, Width, 1000);
             const QImage drawn = render(documents.layout, screen);
-            QCOMPARE(documents.layout->catchingUp(), early); // drawn without the walk
+            QCOMPARE(documents.layout->catchingUp(), drawnEarly); // drawn without the walk
             QVERIFY(drawn == render(documents.reference.documentLayout(), screen));
         }
 
@@ -299,14 +317,16 @@ private slots:
 
         QTest::keyClicks(&box, QStringLiteral("typed words, enough of them to wrap"));
         QVERIFY(layout->catchingUp());
-        QTest::keyClick(&box, Qt::Key_Return);
-        QTest::keyClick(&box, Qt::Key_Backspace);
-        QTest::keyClicks(&box, QStringLiteral("more"));
-        QVERIFY(layout->catchingUp());
-        const QImage early = box.viewport()->grab().toImage();
-        QVERIFY(layout->catchingUp()); // drawn without Qt's walk
         QTRY_VERIFY(!layout->catchingUp());
-        QCOMPARE(box.viewport()->grab().toImage(), early);
+        // A key that moves the text below down, and one that moves it back up.
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Backspace}) {
+            QTest::keyClick(&box, key);
+            QVERIFY(layout->catchingUp());
+            const QImage early = box.viewport()->grab().toImage();
+            QVERIFY(layout->catchingUp()); // drawn without Qt's walk
+            QTRY_VERIFY(!layout->catchingUp());
+            QCOMPARE(box.viewport()->grab().toImage(), early);
+        }
 
         QTextEdit reference;
         reference.setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -314,6 +334,24 @@ private slots:
         reference.setDocument(box.document()->clone(&reference));
         reference.document()->documentLayout()->documentSize();
         comparePlaces(*box.document(), *reference.document(), std::numeric_limits<qreal>::max());
+    }
+
+    void newWidthWhileTypingIsLaidOutLazily()
+    {
+        Documents documents;
+        apply(documents.ours, 0, 0, QStringLiteral("type:x"));
+        apply(documents.reference, 0, 0, QStringLiteral("type:x"));
+        QVERIFY(documents.layout->catchingUp());
+        for (QTextDocument* document : {&documents.ours, &documents.reference})
+            document->setPageSize(QSizeF(Width - 120, -1));
+        QVERIFY(!documents.layout->catchingUp());
+        // Qt lays out a new width a step at a time, not all at once inside the call.
+        const auto* reference = qobject_cast<QTextDocumentLayout*>(documents.reference.documentLayout());
+        QVERIFY(reference->layoutStatus() < 100);
+        QCOMPARE(documents.layout->layoutStatus(), reference->layoutStatus());
+        documents.layout->documentSize();
+        reference->documentSize();
+        comparePlaces(documents.ours, documents.reference, std::numeric_limits<qreal>::max());
     }
 
     void walkRunsWithoutAPaint()
