@@ -117,7 +117,7 @@ void RtfDocumentBuilder::applyParagraph(const QTextBlockFormat& format, const Li
 void RtfDocumentBuilder::addToList(const ListItem& list)
 {
     const auto it = m_lists.find(list.key);
-    if (it != m_lists.end() && it->second->format().style() == list.format.style()) {
+    if (it != m_lists.end() && it->second && it->second->format().style() == list.format.style()) {
         QTextList* current = it->second;
         if (current->count() < MaxListItems) {
             current->add(m_cursor.block());

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextListFormat>
 #include <QTextTableCellFormat>
 
 #include <map>
 #include <vector>
 
-class QTextList;
 class QTextTable;
 
 // Puts what the parser reads into a QTextDocument through one QTextCursor: text runs are buffered
@@ -121,6 +122,7 @@ private:
     std::vector<CellArea> m_areas;
     QList<int> m_previousRowAreas; // per grid column: the area holding it in the previous row, or -1
 
-    std::map<int, QTextList*> m_lists;
+    // Qt deletes a list when its last paragraph leaves it (a table built around a list paragraph).
+    std::map<int, QPointer<QTextList>> m_lists;
     int m_previousListKey = 0;
 };
