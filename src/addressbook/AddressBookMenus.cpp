@@ -31,46 +31,52 @@ struct Menu
 
 const Menu menuTable[] = {
     {"mnuFile",
-     "&File",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&File"),
      {
-         {"mnuFileNew", "&New", nullptr, nullptr},
-         {"mnuNewContact", "Contact", "newContact", "mnuFileNew"},
-         {"mnuNewGroup", "Group", "newGroup", "mnuFileNew"},
-         {"mnuNewCity", "City", "newCity", "mnuFileNew"},
-         {"mnuNewState", "County/State/Province", "newState", "mnuFileNew"},
-         {"mnuNewDocument", "New Nubo &Word Document", "newDocument", "mnuFileNew"},
+         {"mnuFileNew", QT_TRANSLATE_NOOP("AddressBookMenus", "&New"), nullptr, nullptr},
+         {"mnuNewContact", QT_TRANSLATE_NOOP("AddressBookMenus", "Contact"), "newContact", "mnuFileNew"},
+         {"mnuNewGroup", QT_TRANSLATE_NOOP("AddressBookMenus", "Group"), "newGroup", "mnuFileNew"},
+         {"mnuNewCity", QT_TRANSLATE_NOOP("AddressBookMenus", "City"), "newCity", "mnuFileNew"},
+         {"mnuNewState", QT_TRANSLATE_NOOP("AddressBookMenus", "County/State/Province"), "newState", "mnuFileNew"},
+         {"mnuNewDocument", QT_TRANSLATE_NOOP("AddressBookMenus", "New Nubo &Word Document"), "newDocument",
+          "mnuFileNew"},
          {"mnuFileBar0", "-", nullptr, nullptr},
-         {"mnuPageSetup", "Page &Setup..", "pageSetup", nullptr},
-         {"mnuPrint", "Print", nullptr, nullptr},
-         {"mnuPrintRecords", "Selected &Records", "printRecords", "mnuPrint"},
-         {"mnuPrintSummary", "&Summary", "printSummary", "mnuPrint"},
+         {"mnuPageSetup", QT_TRANSLATE_NOOP("AddressBookMenus", "Page &Setup.."), "pageSetup", nullptr},
+         {"mnuPrint", QT_TRANSLATE_NOOP("AddressBookMenus", "Print"), nullptr, nullptr},
+         {"mnuPrintRecords", QT_TRANSLATE_NOOP("AddressBookMenus", "Selected &Records"), "printRecords", "mnuPrint"},
+         {"mnuPrintSummary", QT_TRANSLATE_NOOP("AddressBookMenus", "&Summary"), "printSummary", "mnuPrint"},
          {"mnuFileBar1", "-", nullptr, nullptr},
-         {"mnuClose", "&Close", "close", nullptr},
+         {"mnuClose", QT_TRANSLATE_NOOP("AddressBookMenus", "&Close"), "close", nullptr},
          {"mnuFileBar2", "-", nullptr, nullptr},
-         {"mnuExit", "E&xit Velmora", "exit", nullptr},
+         {"mnuExit", QT_TRANSLATE_NOOP("AddressBookMenus", "E&xit Velmora"), "exit", nullptr},
      }},
-    {"mnuBirthdays", "&Birthdays", {{"mnuFindBirthdays", "&Find..", "birthdays", nullptr}}},
-    {"mnuDelete", "&Delete", {{"mnuDeleteSelected", "&Selected", "deleteChecked", nullptr}}},
-    {"mnuData", "Da&ta", {{"mnuRefresh", "&Refresh", "refresh", nullptr}}},
+    {"mnuBirthdays",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&Birthdays"),
+     {{"mnuFindBirthdays", "&Find..", "birthdays", nullptr}}},
+    {"mnuDelete",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&Delete"),
+     {{"mnuDeleteSelected", "&Selected", "deleteChecked", nullptr}}},
+    {"mnuData", QT_TRANSLATE_NOOP("AddressBookMenus", "Da&ta"), {{"mnuRefresh", "&Refresh", "refresh", nullptr}}},
     {"mnuSelect",
-     "&Select",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&Select"),
      {
-         {"mnuSelectAll", "Select &All Records in List", "selectAll", nullptr},
-         {"mnuDeselectAll", "&De-Select All Records in List", "deselectAll", nullptr},
+         {"mnuSelectAll", QT_TRANSLATE_NOOP("AddressBookMenus", "Select &All Records in List"), "selectAll", nullptr},
+         {"mnuDeselectAll", QT_TRANSLATE_NOOP("AddressBookMenus", "&De-Select All Records in List"), "deselectAll",
+          nullptr},
      }},
     {"mnuWindow",
-     "&Window",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&Window"),
      {
-         {"mnuArrangeIcons", "&Arrange Icons", "arrangeIcons", nullptr},
-         {"mnuCascade", "&Cascade", "cascade", nullptr},
-         {"mnuTileHorizontal", "Tile &Horizontal", "tileHorizontal", nullptr},
-         {"mnuTileVertical", "Tile &Vertical", "tileVertical", nullptr},
+         {"mnuArrangeIcons", QT_TRANSLATE_NOOP("AddressBookMenus", "&Arrange Icons"), "arrangeIcons", nullptr},
+         {"mnuCascade", QT_TRANSLATE_NOOP("AddressBookMenus", "&Cascade"), "cascade", nullptr},
+         {"mnuTileHorizontal", QT_TRANSLATE_NOOP("AddressBookMenus", "Tile &Horizontal"), "tileHorizontal", nullptr},
+         {"mnuTileVertical", QT_TRANSLATE_NOOP("AddressBookMenus", "Tile &Vertical"), "tileVertical", nullptr},
      }},
     {"mnuHelp",
-     "&Help",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "&Help"),
      {
-         {"mnuAbout", "About", "about", nullptr},
-         {"mnuHowTo", "How to...", "howTo", nullptr},
+         {"mnuAbout", QT_TRANSLATE_NOOP("AddressBookMenus", "About"), "about", nullptr},
+         {"mnuHowTo", QT_TRANSLATE_NOOP("AddressBookMenus", "How to..."), "howTo", nullptr},
      }},
 };
 
@@ -102,23 +108,29 @@ struct Button
 
 const Button toolbarTable[] = {
     {Kind::Separator, nullptr, nullptr, nullptr, nullptr},
-    {Kind::Button, "newcontact", "Add A New Contact", "newContact", "contact-new"},
-    {Kind::Button, "newgroup", "Add New Group", "newGroup", "system-users"},
-    {Kind::Button, "newcity", "Add New City", "newCity", "go-home"},
-    {Kind::Button, "newstate", "Add New County/State/Province", "newState", "applications-internet"},
+    {Kind::Button, "newcontact", QT_TRANSLATE_NOOP("AddressBookMenus", "Add A New Contact"), "newContact",
+     "contact-new"},
+    {Kind::Button, "newgroup", QT_TRANSLATE_NOOP("AddressBookMenus", "Add New Group"), "newGroup", "system-users"},
+    {Kind::Button, "newcity", QT_TRANSLATE_NOOP("AddressBookMenus", "Add New City"), "newCity", "go-home"},
+    {Kind::Button, "newstate", QT_TRANSLATE_NOOP("AddressBookMenus", "Add New County/State/Province"), "newState",
+     "applications-internet"},
     {Kind::Placeholder, nullptr, nullptr, nullptr, nullptr},
-    {Kind::Button, "reminder", "Birthday Reminder", "birthdays", "x-office-calendar"},
+    {Kind::Button, "reminder", QT_TRANSLATE_NOOP("AddressBookMenus", "Birthday Reminder"), "birthdays",
+     "x-office-calendar"},
     {Kind::Placeholder, nullptr, nullptr, nullptr, nullptr},
-    {Kind::Button, "deleteselected", "Delete Selected Records", "deleteChecked", "edit-delete"},
+    {Kind::Button, "deleteselected", QT_TRANSLATE_NOOP("AddressBookMenus", "Delete Selected Records"), "deleteChecked",
+     "edit-delete"},
     {Kind::Placeholder, nullptr, nullptr, nullptr, nullptr},
-    {Kind::Button, "refreshdata", "Refresh Data", "refresh", "view-refresh"},
+    {Kind::Button, "refreshdata", QT_TRANSLATE_NOOP("AddressBookMenus", "Refresh Data"), "refresh", "view-refresh"},
     {Kind::Separator, nullptr, nullptr, nullptr, nullptr},
-    {Kind::DropDown, "mprint", "Print", nullptr, "document-print"},
+    {Kind::DropDown, "mprint", QT_TRANSLATE_NOOP("AddressBookMenus", "Print"), nullptr, "document-print"},
     {Kind::Placeholder, nullptr, nullptr, nullptr, nullptr},
-    {Kind::Button, "selectall", "Select All Records in List", "selectAll", "edit-select-all"},
-    {Kind::Button, "deselectall", "Un-Select All Records in List", "deselectAll", "edit-clear"},
+    {Kind::Button, "selectall", QT_TRANSLATE_NOOP("AddressBookMenus", "Select All Records in List"), "selectAll",
+     "edit-select-all"},
+    {Kind::Button, "deselectall", QT_TRANSLATE_NOOP("AddressBookMenus", "Un-Select All Records in List"), "deselectAll",
+     "edit-clear"},
     {Kind::Separator, nullptr, nullptr, nullptr, nullptr},
-    {Kind::DropDown, "helpme", "Help", nullptr, "help-browser"},
+    {Kind::DropDown, "helpme", QT_TRANSLATE_NOOP("AddressBookMenus", "Help"), nullptr, "help-browser"},
 };
 
 struct DropDownEntry
@@ -129,10 +141,10 @@ struct DropDownEntry
     const char* command;
 };
 const DropDownEntry dropDownTable[] = {
-    {"mprint", "Selected", "prtselected", "printRecords"},
-    {"mprint", "Print Summary", "prtsummary", "printSummary"},
-    {"helpme", "About", "helpmeabout", "about"},
-    {"helpme", "How To..", "helpmehowto", "howTo"},
+    {"mprint", QT_TRANSLATE_NOOP("AddressBookMenus", "Selected"), "prtselected", "printRecords"},
+    {"mprint", QT_TRANSLATE_NOOP("AddressBookMenus", "Print Summary"), "prtsummary", "printSummary"},
+    {"helpme", QT_TRANSLATE_NOOP("AddressBookMenus", "About"), "helpmeabout", "about"},
+    {"helpme", QT_TRANSLATE_NOOP("AddressBookMenus", "How To.."), "helpmehowto", "howTo"},
 };
 
 struct HintBox
@@ -142,8 +154,10 @@ struct HintBox
     const char* title;
 };
 const HintBox hintTable[] = {
-    {"mprint", "Select a Print item from the drop down beside this button.", "Printing Information.."},
-    {"helpme", "Select a Help item from the drop down beside this button.", "Help Information.."},
+    {"mprint", QT_TRANSLATE_NOOP("AddressBookMenus", "Select a Print item from the drop down beside this button."),
+     QT_TRANSLATE_NOOP("AddressBookMenus", "Printing Information..")},
+    {"helpme", QT_TRANSLATE_NOOP("AddressBookMenus", "Select a Help item from the drop down beside this button."),
+     QT_TRANSLATE_NOOP("AddressBookMenus", "Help Information..")},
 };
 
 QString latin(const char* text)
