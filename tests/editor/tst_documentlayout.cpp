@@ -288,11 +288,13 @@ private slots:
     void paintsOutsideTheEditWaitForTheWalk()
     {
         Documents documents;
-        apply(documents.ours, 20, 30,
-              QStringLiteral("type:a few more words that make this paragraph one line longer "));
+        const QString steps = QStringLiteral("type:a few more words that make this paragraph one line longer ");
+        apply(documents.ours, 20, 30, steps);
+        apply(documents.reference, 20, 30, steps);
         QVERIFY(documents.layout->catchingUp());
         // Far below the edit, where paragraphs were left in place for now.
-        render(documents.layout, QRectF(0, 20000, Width, 600));
+        const QRectF farBelow(0, 20000, Width, 600);
+        QVERIFY(render(documents.layout, farBelow) == render(documents.reference.documentLayout(), farBelow));
         QVERIFY(!documents.layout->catchingUp());
     }
 
