@@ -12,10 +12,10 @@
 #include "TestWorld.h"
 #include "XServer.h"
 
-#include "addressbook/AddressListView.h"
-#include "addressbook/frmAddress.h"
-#include "addressbook/frmAddressBook.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/modMain.h"
+#include "addressbook/ui/AddressListView.h"
+#include "addressbook/ui/frmAddress.h"
+#include "addressbook/ui/frmAddressBook.h"
 
 #include <QDate>
 #include <QLineEdit>

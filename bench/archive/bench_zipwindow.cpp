@@ -14,8 +14,8 @@
 #include "TestWorld.h"
 #include "XServer.h"
 
-#include "archive/frmUnzip.h"
-#include "archive/frmZip.h"
+#include "archive/ui/frmUnzip.h"
+#include "archive/ui/frmZip.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 

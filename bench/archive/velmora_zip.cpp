@@ -4,8 +4,8 @@
 //                                        current folder, deflate level 6
 //   velmora-zip extract ARCHIVE FOLDER   extracts everything, replacing existing files
 // Exit code: the library's result (0 = success).
-#include "archive/cUnzip.h"
-#include "archive/cZip.h"
+#include "archive/engine/cUnzip.h"
+#include "archive/engine/cZip.h"
 
 #include <QCoreApplication>
 #include <QStringList>

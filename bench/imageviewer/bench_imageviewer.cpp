@@ -9,9 +9,9 @@
 // Reported: convert's whole process, ours as a whole process (suite start-up included), and ours
 // from the Open command to the picture on screen.
 #include "editor/DocumentCommands.h"
-#include "imageviewer/ImageArea.h"
-#include "imageviewer/frmImageMain.h"
-#include "imageviewer/modImageMain.h"
+#include "imageviewer/ui/ImageArea.h"
+#include "imageviewer/ui/frmImageMain.h"
+#include "imageviewer/ui/modImageMain.h"
 #include "platform/QtUiServices.h"
 #include "platform/SettingsStore.h"
 #include "shell/frmMain.h"

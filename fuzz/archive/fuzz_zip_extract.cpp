@@ -1,6 +1,6 @@
 // The zip library on arbitrary bytes: list, test and extract them as an archive into a fresh
 // folder, then check that nothing was written outside the target folder.
-#include "archive/InfoZipApi.h"
+#include "archive/ziplib/InfoZipApi.h"
 
 #include <cstdint>
 #include <cstdio>

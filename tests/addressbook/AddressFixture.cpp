@@ -1,12 +1,13 @@
 #include "AddressFixture.h"
 
-#include "addressbook/AddressDatabase.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/AddressDatabase.h"
+#include "addressbook/engine/modMain.h"
 
 #include <QSqlError>
 #include <QTest>
 
-AddressFixture::AddressFixture() : m_world(std::make_unique<TestWorld>())
+AddressFixture::AddressFixture(TestFolders* world)
+    : m_own(world ? nullptr : std::make_unique<TestFolders>()), m_world(world ? world : m_own.get())
 {
     const Status opened = modMain::openDatabase();
     if (!opened)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestWorld.h"
+#include "TestFolders.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -13,10 +13,11 @@
 class AddressFixture
 {
 public:
-    AddressFixture();
+    // In a world of its own, or in `world` (which must outlive the fixture) when one is given.
+    explicit AddressFixture(TestFolders* world = nullptr);
     ~AddressFixture();
 
-    TestWorld& world() { return *m_world; }
+    TestFolders& world() { return *m_world; }
     QString databasePath() const;
 
     // Runs a statement with bound values; fails the test (returns an inactive query) on error.
@@ -35,5 +36,6 @@ public:
     void addManyContacts(int count, int cities) const;
 
 private:
-    std::unique_ptr<TestWorld> m_world;
+    std::unique_ptr<TestFolders> m_own;
+    TestFolders* m_world = nullptr;
 };

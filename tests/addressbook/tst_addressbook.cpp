@@ -1,13 +1,14 @@
 #include "AddressFixture.h"
 #include "FindControl.h"
+#include "TestWorld.h"
 #include "WhenModal.h"
 
-#include "addressbook/AddressBookMenus.h"
-#include "addressbook/AddressListView.h"
-#include "addressbook/AddressQueries.h"
-#include "addressbook/frmAddress.h"
-#include "addressbook/frmAddressBook.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/AddressQueries.h"
+#include "addressbook/engine/modMain.h"
+#include "addressbook/ui/AddressBookMenus.h"
+#include "addressbook/ui/AddressListView.h"
+#include "addressbook/ui/frmAddress.h"
+#include "addressbook/ui/frmAddressBook.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -36,10 +37,11 @@ class tst_AddressBook : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<AddressFixture> m_db;
     frmAddressBook* m_book = nullptr;
 
-    ScriptedUiServices& ui() { return m_db->world().ui(); }
+    ScriptedUiServices& ui() { return m_world->ui(); }
     AddressListView* list() const { return control<AddressListView>(m_book, QStringLiteral("Lv")); }
     AddressListModel& rows() const { return list()->model(); }
     QTreeView* details() const { return control<QTreeView>(list(), "lvwDetails"); }
@@ -128,7 +130,8 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<AddressFixture>();
+        m_world = std::make_unique<TestWorld>();
+        m_db = std::make_unique<AddressFixture>(m_world.get());
         addPeople();
         openBook();
     }
@@ -139,6 +142,7 @@ private slots:
         m_book = nullptr;
         QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
         m_db.reset();
+        m_world.reset();
     }
 
     void startsEmptyWithRowCommandsOff()

@@ -1,11 +1,12 @@
 #include "AddressFixture.h"
 #include "FindControl.h"
+#include "SuiteFixture.h"
 
-#include "addressbook/AddressBookCommands.h"
-#include "addressbook/AddressBookMenus.h"
-#include "addressbook/AddressListView.h"
-#include "addressbook/frmAddressBook.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/modMain.h"
+#include "addressbook/ui/AddressBookCommands.h"
+#include "addressbook/ui/AddressBookMenus.h"
+#include "addressbook/ui/AddressListView.h"
+#include "addressbook/ui/frmAddressBook.h"
 #include "editor/DocumentCommands.h"
 #include "platform/SettingsStore.h"
 #include "shell/frmMain.h"
@@ -26,10 +27,11 @@ class tst_AddressBookInMain : public QObject
 {
     Q_OBJECT
 
+    SuiteFixture m_suite;
     std::unique_ptr<AddressFixture> m_db;
     frmMain* m_main = nullptr;
 
-    ScriptedUiServices& ui() { return m_db->world().ui(); }
+    ScriptedUiServices& ui() { return m_suite.ui(); }
     QList<frmAddressBook*> books() const
     {
         QList<frmAddressBook*> found;
@@ -42,20 +44,14 @@ class tst_AddressBookInMain : public QObject
 private slots:
     void init()
     {
-        m_db = std::make_unique<AddressFixture>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([](frmMain& main) {
-            DocumentCommands::install(main);
-            AddressBookCommands::install(main);
-        }));
-        m_main = mMain::mainWindow();
+        m_db = std::make_unique<AddressFixture>(&m_suite.world());
+        QVERIFY(m_suite.start());
+        m_main = m_suite.main();
     }
 
     void cleanup()
     {
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        mMain::Shutdown();
+        m_suite.stop();
         m_db.reset();
     }
 

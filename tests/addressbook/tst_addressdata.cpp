@@ -1,12 +1,12 @@
 #include "AddressFixture.h"
 
-#include "addressbook/AddressDatabase.h"
-#include "addressbook/AddressLists.h"
-#include "addressbook/AddressQueries.h"
-#include "addressbook/BirthDate.h"
-#include "addressbook/ContactStore.h"
-#include "addressbook/modGetFunctions.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/AddressDatabase.h"
+#include "addressbook/engine/AddressLists.h"
+#include "addressbook/engine/AddressQueries.h"
+#include "addressbook/engine/BirthDate.h"
+#include "addressbook/engine/ContactStore.h"
+#include "addressbook/engine/modGetFunctions.h"
+#include "addressbook/engine/modMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -688,7 +688,7 @@ private slots:
     {
         QFETCH(QString, kind);
         m_db.reset();
-        TestWorld world;
+        TestFolders world;
         const QString path = world.path(AddressDatabase::FileName);
         if (kind == u"text") {
             world.writeFile(AddressDatabase::FileName, "these are not the contacts you are looking for\n");
@@ -737,7 +737,7 @@ private slots:
     void buildStepMakesADatabaseOnlyWhenNoneIsThere()
     {
         m_db.reset();
-        TestWorld world;
+        TestFolders world;
         const QString path = world.path(QStringLiteral("made.mdb"));
         QCOMPARE(QProcess::execute(QStringLiteral(VELMORA_MAKEADDRESSDB), {path}), 0);
         const FileState made = stateOf(path);

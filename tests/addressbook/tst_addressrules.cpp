@@ -1,4 +1,4 @@
-#include "addressbook/AddressBookRules.h"
+#include "addressbook/engine/AddressBookRules.h"
 
 #include <QtTest>
 

@@ -1,9 +1,10 @@
 #include "AddressFixture.h"
 #include "FindControl.h"
+#include "TestWorld.h"
 
-#include "addressbook/ContactStore.h"
-#include "addressbook/frmAddress.h"
-#include "addressbook/modMain.h"
+#include "addressbook/engine/ContactStore.h"
+#include "addressbook/engine/modMain.h"
+#include "addressbook/ui/frmAddress.h"
 #include "shell/mMain.h"
 
 #include <QComboBox>
@@ -38,10 +39,11 @@ class tst_ContactEditor : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<AddressFixture> m_db;
     std::unique_ptr<frmAddress> m_editor;
 
-    ScriptedUiServices& ui() { return m_db->world().ui(); }
+    ScriptedUiServices& ui() { return m_world->ui(); }
     template <typename T = QLineEdit> T* ctl(const char* name) const
     {
         return control<T>(m_editor.get(), QString::fromLatin1(name));
@@ -126,7 +128,8 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<AddressFixture>();
+        m_world = std::make_unique<TestWorld>();
+        m_db = std::make_unique<AddressFixture>(m_world.get());
         QSqlDatabase db = modMain::connection(); // one transaction: one write to the disk
         db.transaction();
         m_db->addState(2, QStringLiteral("Yorkshire"));
@@ -142,6 +145,7 @@ private slots:
         m_editor.reset();
         QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
         m_db.reset();
+        m_world.reset();
     }
 
     void newContactStartsWithThePlaceholderCities()

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 #include "ZipFixtures.h"
 
-#include "archive/ArchiveJob.h"
-#include "archive/frmUnzip.h"
-#include "archive/frmZip.h"
-#include "editor/DocumentCommands.h"
-#include "platform/SettingsStore.h"
+#include "archive/ui/ArchiveJob.h"
+#include "archive/ui/frmUnzip.h"
+#include "archive/ui/frmZip.h"
 #include "shell/frmMain.h"
-#include "shell/mMain.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,43 +16,6 @@
 #include <deque>
 #include <functional>
 #include <thread>
-
-// The suite started in a private world with the archive windows' commands.
-class ArchiveSuite
-{
-public:
-    ArchiveSuite()
-    {
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        start();
-    }
-    ~ArchiveSuite() { mMain::Shutdown(); }
-    ArchiveSuite(const ArchiveSuite&) = delete;
-    ArchiveSuite& operator=(const ArchiveSuite&) = delete;
-
-    // Ends the suite and starts it again in the same world (settings and registry kept).
-    void restart()
-    {
-        mMain::Shutdown();
-        start();
-    }
-
-    TestWorld world; // first: the suite starts inside it
-    bool started = false;
-    frmMain* main = nullptr;
-
-private:
-    void start()
-    {
-        started = mMain::Main([](frmMain& frame) {
-            DocumentCommands::install(frame);
-            frmZip::install(frame);
-            frmUnzip::install(frame);
-        });
-        main = mMain::mainWindow();
-    }
-};
 
 // Answers the modal dialogs a window opens itself (frmOverwrite, frmPassword), in order: each step
 // gets the dialog once it is the active modal window.

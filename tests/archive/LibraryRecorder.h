@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/InfoZipApi.h"
+#include "archive/ziplib/InfoZipApi.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 
-#include "archive/cBrowseForFolder.h"
 #include "shell/GCommonDialog.h"
+#include "shell/widgets/cBrowseForFolder.h"
 
 #include <QDir>
 #include <QtTest>

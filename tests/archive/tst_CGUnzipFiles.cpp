@@ -3,10 +3,10 @@
 #include "ScriptedUiServices.h"
 #include "ZipFixtures.h"
 
-#include "archive/CGUnzipFiles.h"
-#include "archive/CodeModule.h"
-#include "archive/InfoZipApi.h"
-#include "archive/UnzipFilesPrompts.h"
+#include "archive/engine/CGUnzipFiles.h"
+#include "archive/engine/CodeModule.h"
+#include "archive/ui/UnzipFilesPrompts.h"
+#include "archive/ziplib/InfoZipApi.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

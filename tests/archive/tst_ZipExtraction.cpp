@@ -2,8 +2,8 @@
 #include "LibraryRecorder.h"
 #include "ZipFixtures.h"
 
-#include "archive/ZipExtractor.h"
-#include "archive/ZipRules.h"
+#include "archive/ziplib/ZipExtractor.h"
+#include "archive/ziplib/ZipRules.h"
 
 #include <QDir>
 #include <QFile>

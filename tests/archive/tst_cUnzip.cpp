@@ -1,8 +1,8 @@
 // cUnzip and mUnzip: the entry table, extraction by selection, the events.
 #include "ZipFixtures.h"
 
-#include "archive/cUnzip.h"
-#include "archive/mUnzip.h"
+#include "archive/engine/cUnzip.h"
+#include "archive/engine/mUnzip.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // cZip and mZip: the option record, the run and the events the library's callbacks become.
 #include "ZipFixtures.h"
 
-#include "archive/cZip.h"
-#include "archive/mZip.h"
+#include "archive/engine/cZip.h"
+#include "archive/engine/mZip.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "ArchiveWindowTesting.h"
 #include "FindControl.h"
 
-#include "archive/cUnzip.h"
-#include "archive/frmOverwrite.h"
+#include "archive/engine/cUnzip.h"
+#include "archive/ui/frmOverwrite.h"
 #include "common/cRegistry.h"
 
 #include <QCheckBox>
@@ -27,26 +27,26 @@ class tst_frmUnzip : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ArchiveSuite> m_suite;
+    std::unique_ptr<SuiteFixture> m_suite;
     frmUnzip* m_unzip = nullptr;
     QString m_archive; // three entries: top.txt, docs/read.me, docs/deep/note.txt
 
-    ScriptedUiServices& ui() { return m_suite->world.ui(); }
+    ScriptedUiServices& ui() { return m_suite->world().ui(); }
     template <typename T> T* control(const char* name) const { return ::control<T>(m_unzip, name); }
     QTreeWidget* list() const { return control<QTreeWidget>("lvwZip"); }
     QString status() const { return control<QStatusBar>("sbrMain")->currentMessage(); }
-    QString path(const QString& relative) const { return m_suite->world.path(relative); }
+    QString path(const QString& relative) const { return m_suite->world().path(relative); }
 
     void openWindow()
     {
-        QVERIFY(m_suite->started);
-        QVERIFY(m_suite->main->runCommand(QStringLiteral("unzip")));
-        m_unzip = qobject_cast<frmUnzip*>(m_suite->main->activeChild());
+        QVERIFY(m_suite->main());
+        QVERIFY(m_suite->main()->runCommand(QStringLiteral("unzip")));
+        m_unzip = qobject_cast<frmUnzip*>(m_suite->main()->activeChild());
         QVERIFY(m_unzip);
     }
     void restart()
     {
-        m_suite->restart();
+        QVERIFY(m_suite->restart());
         openWindow();
     }
     // Opens through the dialog and waits until the archive has been read.
@@ -81,7 +81,8 @@ class tst_frmUnzip : public QObject
 private slots:
     void init()
     {
-        m_suite = std::make_unique<ArchiveSuite>();
+        m_suite = std::make_unique<SuiteFixture>();
+        QVERIFY(m_suite->start());
         openWindow();
         m_archive = path(QStringLiteral("three.zip"));
         QVERIFY(writeFile(
@@ -91,10 +92,8 @@ private slots:
 
     void cleanup()
     {
-        if (m_suite) {
-            QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-            QCOMPARE(ui().pendingAnswers(), 0);
-        }
+        if (m_suite)
+            m_suite->stop();
         m_suite.reset();
     }
 
@@ -129,12 +128,12 @@ private slots:
         QCOMPARE(control<QAction>("mnuRecent1")->text(), QStringLiteral("&1) ") + m_archive);
         QVERIFY(control<QAction>("mnuRecent1")->isChecked());
         auto* sub = qobject_cast<QMdiSubWindow*>(m_unzip->parentWidget());
-        QVERIFY(m_suite->main->mdiArea()->viewport()->rect().contains(sub->geometry()));
-        saveScreenshot(m_suite->main, QStringLiteral("unzip-window"));
+        QVERIFY(m_suite->main()->mdiArea()->viewport()->rect().contains(sub->geometry()));
+        saveScreenshot(m_suite->main(), QStringLiteral("unzip-window"));
         // A smaller frame keeps the window whole: the area scrolls to it.
-        m_suite->main->resize(700, 500);
+        m_suite->main()->resize(700, 500);
         QTest::qWait(50);
-        saveScreenshot(m_suite->main, QStringLiteral("unzip-window-small-frame"));
+        saveScreenshot(m_suite->main(), QStringLiteral("unzip-window-small-frame"));
 
         // Size is the file's own size, Packed what it takes in the archive.
         ZipFixtures::Entry deflated{"big.txt", QByteArray(1000, 'a')};
@@ -426,9 +425,9 @@ private slots:
 
         const QString other = path(QStringLiteral("other.ZIP"));
         QVERIFY(writeFile(other, ZipFixtures::storedZip({{"one.txt", "1"}})));
-        QVERIFY(!frmUnzip::openFromCommandLine(*m_suite->main, {path(QStringLiteral("docs")), "nothing.zip"}));
-        QVERIFY(frmUnzip::openFromCommandLine(*m_suite->main, {other}));
-        QCOMPARE(m_suite->main->activeChild(), m_unzip);
+        QVERIFY(!frmUnzip::openFromCommandLine(*m_suite->main(), {path(QStringLiteral("docs")), "nothing.zip"}));
+        QVERIFY(frmUnzip::openFromCommandLine(*m_suite->main(), {other}));
+        QCOMPARE(m_suite->main()->activeChild(), m_unzip);
         QTRY_COMPARE(list()->topLevelItemCount(), 1);
     }
 

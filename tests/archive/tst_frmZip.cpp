@@ -1,8 +1,8 @@
 #include "ArchiveWindowTesting.h"
 #include "FindControl.h"
 
-#include "archive/cUnzip.h"
-#include "archive/cZip.h"
+#include "archive/engine/cUnzip.h"
+#include "archive/engine/cZip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,11 +26,11 @@ class tst_frmZip : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ArchiveSuite> m_suite;
+    std::unique_ptr<SuiteFixture> m_suite;
     frmZip* m_zip = nullptr;
     QString m_files; // a folder of files to pack
 
-    ScriptedUiServices& ui() { return m_suite->world.ui(); }
+    ScriptedUiServices& ui() { return m_suite->world().ui(); }
     template <typename T> T* control(const char* name) const { return ::control<T>(m_zip, name); }
     QString file(const QString& name) const { return QDir(m_files).filePath(name); }
     QStringList listed(const char* name) const
@@ -60,22 +60,21 @@ class tst_frmZip : public QObject
 private slots:
     void init()
     {
-        m_suite = std::make_unique<ArchiveSuite>();
-        QVERIFY(m_suite->started);
-        m_files = m_suite->world.path(QStringLiteral("files"));
+        m_suite = std::make_unique<SuiteFixture>();
+        QVERIFY(m_suite->start());
+        m_files = m_suite->world().path(QStringLiteral("files"));
         QDir().mkpath(m_files + QStringLiteral("/sub"));
         QVERIFY(writeFile(file(QStringLiteral("a.txt")), QByteArray("alpha\n").repeated(200)));
         QVERIFY(writeFile(file(QStringLiteral("b.bin")), QByteArray(3000, '\x07')));
         QVERIFY(writeFile(file(QStringLiteral("sub/c.txt")), "gamma"));
-        QVERIFY(m_suite->main->runCommand(QStringLiteral("zip")));
-        m_zip = qobject_cast<frmZip*>(m_suite->main->activeChild());
+        QVERIFY(m_suite->main()->runCommand(QStringLiteral("zip")));
+        m_zip = qobject_cast<frmZip*>(m_suite->main()->activeChild());
         QVERIFY(m_zip);
     }
 
     void cleanup()
     {
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        QCOMPARE(ui().pendingAnswers(), 0);
+        m_suite->stop();
         m_suite.reset();
     }
 
@@ -84,7 +83,7 @@ private slots:
         auto* sub = qobject_cast<QMdiSubWindow*>(m_zip->parentWidget());
         QVERIFY(sub);
         QCOMPARE(m_zip->windowTitle(), QStringLiteral("Nubo-Zip Zipper"));
-        QVERIFY(m_suite->main->mdiArea()->viewport()->rect().contains(sub->geometry()));
+        QVERIFY(m_suite->main()->mdiArea()->viewport()->rect().contains(sub->geometry()));
         QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(control<QLineEdit>("txtzipfolder")->text(),
                  QStringLiteral("Select a Folder and type file name (select a zip file to append the files)..."));
@@ -98,10 +97,10 @@ private slots:
         for (QAction* action : control<QMenuBar>("mnuZipBar")->actions())
             bar << action->text();
         QCOMPARE(bar, (QStringList{"&File", "&Options", "&Create Zip", "&Window"}));
-        saveScreenshot(m_suite->main, QStringLiteral("zip-window"));
-        m_suite->main->LoadNewDoc();
-        QVERIFY(m_suite->main->runCommand(QStringLiteral("zip")));
-        QCOMPARE(m_suite->main->activeChild(), m_zip);
+        saveScreenshot(m_suite->main(), QStringLiteral("zip-window"));
+        m_suite->main()->LoadNewDoc();
+        QVERIFY(m_suite->main()->runCommand(QStringLiteral("zip")));
+        QCOMPARE(m_suite->main()->activeChild(), m_zip);
     }
 
     void dialogsAddFilesAndChooseTheTarget()
@@ -188,7 +187,7 @@ private slots:
             QSKIP("needs unzip and 7z (packages unzip, p7zip-full)");
         addByDialog(file(QStringLiteral("a.txt")));
         addByDialog(file(QStringLiteral("b.bin")));
-        const QString target = m_suite->world.path(QStringLiteral("out/new.zip"));
+        const QString target = m_suite->world().path(QStringLiteral("out/new.zip"));
         QDir().mkpath(QFileInfo(target).path());
         chooseTarget(target);
         control<QCheckBox>("chkFolders")->setChecked(false);
@@ -215,7 +214,7 @@ private slots:
         QCOMPARE(control<QStatusBar>("sbrMain")->currentMessage(), listed("lstLog").last());
         QCOMPARE(control<QListWidget>("lstLog")->currentRow(), control<QListWidget>("lstLog")->count() - 1);
 
-        const QString out = m_suite->world.path(QStringLiteral("extracted"));
+        const QString out = m_suite->world().path(QStringLiteral("extracted"));
         QDir().mkpath(out);
         QStringList arguments =
             tool == QLatin1String("unzip") ? QStringList{"-q", target} : QStringList{"x", "-y", target};
@@ -228,7 +227,7 @@ private slots:
         QCOMPARE(ZipFixtures::run(tool, arguments, out, &output), 0);
         QCOMPARE(readFile(out + QStringLiteral("/a.txt")), readFile(file(QStringLiteral("a.txt"))));
         QCOMPARE(readFile(out + QStringLiteral("/b.bin")), readFile(file(QStringLiteral("b.bin"))));
-        saveScreenshot(m_suite->main,
+        saveScreenshot(m_suite->main(),
                        QStringLiteral("zip-window-packed-") + QString::fromLatin1(QTest::currentDataTag()));
         if (encrypt) {
             QString technical;
@@ -264,8 +263,8 @@ private slots:
         QVERIFY(method->isEnabled());
         method->setCurrentIndex(1);
         qobject_cast<QMdiSubWindow*>(m_zip->parentWidget())->close();
-        QVERIFY(m_suite->main->runCommand(QStringLiteral("zip")));
-        m_zip = qobject_cast<frmZip*>(m_suite->main->activeChild());
+        QVERIFY(m_suite->main()->runCommand(QStringLiteral("zip")));
+        m_zip = qobject_cast<frmZip*>(m_suite->main()->activeChild());
         QCOMPARE(control<QComboBox>("cboEncryption")->currentIndex(), 1);
     }
 
@@ -300,7 +299,7 @@ private slots:
         QFETCH(bool, existing);
         QFETCH(bool, closeWindow);
         QFETCH(int, files);
-        const QString many = m_suite->world.path(QStringLiteral("many"));
+        const QString many = m_suite->world().path(QStringLiteral("many"));
         QDir().mkpath(many);
         QStringList paths;
         for (int i = 0; i < files; ++i) {
@@ -309,7 +308,7 @@ private slots:
         }
         m_zip->addPaths({many});
         QCOMPARE(listed("FileList1"), paths);
-        const QString outFolder = m_suite->world.path(QStringLiteral("out"));
+        const QString outFolder = m_suite->world().path(QStringLiteral("out"));
         QDir().mkpath(outFolder);
         const QString target = outFolder + QStringLiteral("/stop.zip");
         const QByteArray old = ZipFixtures::storedZip({{"old.txt", "old"}});
@@ -342,13 +341,13 @@ private slots:
     // More files than one library run takes: one archive, one password question and its confirmation.
     void moreFilesThanOneRunTakes()
     {
-        const QString many = m_suite->world.path(QStringLiteral("many"));
+        const QString many = m_suite->world().path(QStringLiteral("many"));
         QDir().mkpath(many);
         for (int i = 0; i < 2100; ++i)
             QVERIFY(
                 writeFile(many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i)));
         m_zip->addPaths({many});
-        const QString target = m_suite->world.path(QStringLiteral("big.zip"));
+        const QString target = m_suite->world().path(QStringLiteral("big.zip"));
         QVERIFY(writeFile(target, ZipFixtures::storedZip({{"old.txt", "old"}})));
         control<QLineEdit>("txtzipfolder")->setText(target);
         control<QCheckBox>("chkEncrypt")->setChecked(true);
@@ -363,7 +362,7 @@ private slots:
         QCOMPARE(lister.FileCount(), 2101);
         QCOMPARE(lister.FileName(1).value_or(QString()), QStringLiteral("old.txt"));
         QVERIFY(lister.FileEncrypted(2101).value_or(false));
-        QCOMPARE(ZipFixtures::tree(m_suite->world.appDir()).filter(QStringLiteral(".part")), QStringList{});
+        QCOMPARE(ZipFixtures::tree(m_suite->world().appDir()).filter(QStringLiteral(".part")), QStringList{});
     }
 
     void droppedFilesAndFoldersAreAdded_data()

@@ -1,8 +1,8 @@
 // mFileIcons: file-type icons and names for the extraction window's list.
 #include "ZipFixtures.h"
 
-#include "archive/ImageList.h"
-#include "archive/mFileIcons.h"
+#include "archive/ui/ImageList.h"
+#include "archive/ui/mFileIcons.h"
 
 #include <QFile>
 #include <QFileInfo>

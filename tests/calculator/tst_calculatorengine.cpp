@@ -1,5 +1,5 @@
-#include "calculator/CalculatorEngine.h"
-#include "calculator/Decimal.h"
+#include "calculator/engine/CalculatorEngine.h"
+#include "calculator/engine/Decimal.h"
 
 #include <QtTest>
 

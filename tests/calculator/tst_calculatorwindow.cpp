@@ -1,7 +1,7 @@
 #include "FindControl.h"
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 
-#include "calculator/frmCalculator.h"
+#include "calculator/ui/frmCalculator.h"
 #include "editor/DocumentCommands.h"
 #include "platform/SettingsStore.h"
 #include "shell/frmMain.h"
@@ -24,10 +24,10 @@ class tst_CalculatorWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestWorld> m_world;
+    SuiteFixture m_suite;
     frmMain* m_main = nullptr;
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
+    ScriptedUiServices& ui() { return m_suite.ui(); }
 
     frmCalculator* calculator() const
     {
@@ -53,25 +53,13 @@ class tst_CalculatorWindow : public QObject
 private slots:
     void init()
     {
-        m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([](frmMain& main) {
-            DocumentCommands::install(main);
-            frmCalculator::install(main);
-        }));
-        m_main = mMain::mainWindow();
+        QVERIFY(m_suite.start());
+        m_main = m_suite.main();
         m_main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
     }
 
-    void cleanup()
-    {
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        QCOMPARE(ui().pendingAnswers(), 0);
-        mMain::Shutdown();
-        m_world.reset();
-    }
+    void cleanup() { m_suite.stop(); }
 
     void opensAsOneChildWindowFullyVisible()
     {

@@ -1,4 +1,4 @@
-#include "TestWorld.h"
+#include "TestFolders.h"
 
 #include "common/cMRU.h"
 #include "common/cRegistry.h"
@@ -66,7 +66,7 @@ private slots:
 
     void storedForm()
     {
-        TestWorld world;
+        TestFolders world;
         cMRU mru;
         for (const char* s : {"/a.zip", "/b.zip", "/c.zip"})
             mru.Add(QString::fromLatin1(s));
@@ -110,7 +110,7 @@ private slots:
         QFETCH(QVariant, count);
         QFETCH(int, expectedMax);
         QFETCH(int, expectedCount);
-        TestWorld world;
+        TestFolders world;
         cRegistry w = key();
         QVERIFY(w.CreateKey());
         if (maxCount.isValid()) {

@@ -1,4 +1,4 @@
-#include "TestWorld.h"
+#include "TestFolders.h"
 
 #include "common/cRegistry.h"
 #include "platform/RegistryStore.h"
@@ -51,7 +51,7 @@ private slots:
         QFETCH(QVariant, written);
         QFETCH(int, storedType);
         QFETCH(QVariant, read);
-        TestWorld world;
+        TestFolders world;
         qputenv("VELMORA_TEST_HOME", "/home/tester");
         cRegistry r = at("Value", writeType);
         QVERIFY(r.setValue(written));
@@ -66,7 +66,7 @@ private slots:
 
     void storedFormsReadByType()
     {
-        TestWorld world;
+        TestFolders world;
         const QString key = QStringLiteral("Software\\Velmora\\Test");
         RegistryStore::Value big;
         big.type = cRegistry::REG_DWORD_BIG_ENDIAN;
@@ -84,7 +84,7 @@ private slots:
 
     void binaryNeedsBytes()
     {
-        TestWorld world;
+        TestFolders world;
         cRegistry r = at("Blob", cRegistry::REG_BINARY);
         {
             const Status result = r.setValue(QStringLiteral("not bytes"));
@@ -98,7 +98,7 @@ private slots:
 
     void refusedWritesAndMissingKeys()
     {
-        TestWorld world;
+        TestFolders world;
         cRegistry r = at("Odd", 11);
         {
             const Status result = r.setValue(QStringLiteral("x"));
@@ -150,7 +150,7 @@ private slots:
     void damagedStoreRefusesWritesAndKeepsTheFile()
     {
         QFETCH(QByteArray, content);
-        TestWorld world;
+        TestFolders world;
         const QString path = RegistryStore::filePath(RegistryStore::CurrentUser);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
@@ -173,7 +173,7 @@ private slots:
 
     void keysAndEnumeration()
     {
-        TestWorld world;
+        TestFolders world;
         cRegistry r = at("");
         QVERIFY(!r.KeyExists());
         QVERIFY(r.CreateKey());
@@ -204,7 +204,7 @@ private slots:
 
     void fileAssociations()
     {
-        TestWorld world;
+        TestFolders world;
         cRegistry r;
         QVERIFY(r.CreateEXEAssociation(QStringLiteral("  /opt/velmora/VelmoraV2 "), QStringLiteral("Velmora.Document"),
                                        QStringLiteral("Nubo-Word Document"), QStringLiteral("nwd"), QString(), true,

@@ -1,6 +1,6 @@
 // The saved accounts file and the protection of its passwords.
 #include "FtpTestFiles.h"
-#include "TestWorld.h"
+#include "TestFolders.h"
 #include "ftp/engine/FtpProfiles.h"
 #include "ftp/engine/PasswordProtector.h"
 
@@ -48,7 +48,7 @@ private slots:
 // then reads as 100 profiles with the same passwords.
 void tst_FtpProfiles::legacyFileSavedProtected()
 {
-    TestWorld world;
+    TestFolders world;
     const QString path = world.writeFile(QStringLiteral("ftpprof.dat"), FiveProfiles);
     const PasswordProtector protector;
     Result<FtpProfiles::Contents> first = FtpProfiles::read(path, protector);
@@ -115,7 +115,7 @@ void tst_FtpProfiles::fieldsAsRead()
 // A save with another profile selected rewrites the others exactly as they were.
 void tst_FtpProfiles::saveChangesOnlyOneProfile()
 {
-    TestWorld world;
+    TestFolders world;
     const QString path = world.writeFile(QStringLiteral("ftpprof.dat"), FiveProfiles);
     const PasswordProtector protector;
     QList<FtpProfile> table = FtpProfiles::read(path, protector)->records;
@@ -140,7 +140,7 @@ void tst_FtpProfiles::saveChangesOnlyOneProfile()
 // written and leave the file as it was.
 void tst_FtpProfiles::awkwardFields()
 {
-    TestWorld world;
+    TestFolders world;
     const QString path = world.path(QStringLiteral("ftpprof.dat"));
     const PasswordProtector protector;
     FtpProfile profile;
@@ -166,7 +166,7 @@ void tst_FtpProfiles::awkwardFields()
 
 void tst_FtpProfiles::missingFile()
 {
-    TestWorld world;
+    TestFolders world;
     const QString path = world.path(QStringLiteral("ftpprof.dat"));
     const PasswordProtector protector;
     Result<FtpProfiles::Contents> contents = FtpProfiles::read(path, protector);
@@ -199,7 +199,7 @@ void tst_FtpProfiles::damagedFile()
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
     QFETCH(int, readBefore);
-    TestWorld world;
+    TestFolders world;
     const QString path = world.writeFile(QStringLiteral("ftpprof.dat"), bytes);
     Result<FtpProfiles::Contents> contents = FtpProfiles::read(path, PasswordProtector());
     QVERIFY(contents);
@@ -213,7 +213,7 @@ void tst_FtpProfiles::damagedFile()
 // line break; text altered afterwards is not taken for a password.
 void tst_FtpProfiles::passwordKey()
 {
-    TestWorld world;
+    TestFolders world;
     const PasswordProtector protector;
     const QString keyPath = world.configDir() + QStringLiteral("/VelmoraV2/ftp-profiles.key");
     QCOMPARE(PasswordProtector::defaultKeyPath(), keyPath);
@@ -255,7 +255,7 @@ void tst_FtpProfiles::passwordKey()
 // back untouched unless the user types a new one.
 void tst_FtpProfiles::passwordOfAnotherKey()
 {
-    TestWorld world;
+    TestFolders world;
     const PasswordProtector other(world.configDir() + QStringLiteral("/other.key"));
     const QString foreign = other.protect(QStringLiteral("theirs")).value();
     const QString path = world.writeFile(QStringLiteral("ftpprof.dat"),

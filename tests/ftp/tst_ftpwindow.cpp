@@ -3,18 +3,18 @@
 #include "FindControl.h"
 #include "FtpTestFiles.h"
 #include "FtpTestServer.h"
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 #include "WhenModal.h"
 #include "editor/DocumentCommands.h"
-#include "ftp/FtpCommands.h"
-#include "ftp/LocalFileLists.h"
 #include "ftp/engine/FtpProfiles.h"
 #include "ftp/engine/Inet.h"
-#include "ftp/frmFTP.h"
-#include "ftp/frmFTPAccounts.h"
+#include "ftp/ui/FtpCommands.h"
+#include "ftp/ui/frmFTP.h"
+#include "ftp/ui/frmFTPAccounts.h"
 #include "platform/SettingsStore.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
+#include "shell/widgets/LocalFileLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +53,7 @@ class tst_FtpWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestWorld> m_world;
+    SuiteFixture m_suite;
     std::unique_ptr<QTemporaryDir> m_remote;
     std::unique_ptr<QTemporaryDir> m_local;
     std::unique_ptr<FtpTestServer> m_server;
@@ -61,7 +61,7 @@ class tst_FtpWindow : public QObject
     frmFTP* m_ftp = nullptr;
     QString m_oldCurrent;
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
+    ScriptedUiServices& ui() { return m_suite.ui(); }
     template <typename T> T* control(const char* name) const { return ::control<T>(m_ftp, name); }
     QListWidget* remoteList() const { return control<QListWidget>("lstRemoteFile"); }
     QString status() const { return control<QLabel>("lblStatus")->text(); }
@@ -128,7 +128,6 @@ private slots:
 
 void tst_FtpWindow::init()
 {
-    m_world = std::make_unique<TestWorld>();
     m_remote = std::make_unique<QTemporaryDir>();
     m_local = std::make_unique<QTemporaryDir>();
     writeFile(m_remote->filePath(QStringLiteral("a.txt")), "hello");
@@ -136,26 +135,18 @@ void tst_FtpWindow::init()
     writeFile(m_local->filePath(QStringLiteral("local.txt")), "from here");
     m_oldCurrent = QDir::currentPath();
     QDir::setCurrent(m_local->path());
-    SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                        QStringLiteral("0"));
-    QVERIFY(mMain::Main([](frmMain& main) {
-        DocumentCommands::install(main);
-        FtpCommands::install(main);
-    }));
-    m_main = mMain::mainWindow();
+    QVERIFY(m_suite.start());
+    m_main = m_suite.main();
 }
 
 void tst_FtpWindow::cleanup()
 {
-    QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-    QCOMPARE(ui().pendingAnswers(), 0);
     m_ftp = nullptr;
-    mMain::Shutdown();
+    m_suite.stop();
     m_server.reset();
     QDir::setCurrent(m_oldCurrent);
     m_local.reset();
     m_remote.reset();
-    m_world.reset();
 }
 
 void tst_FtpWindow::startServer(const FtpTestServer::Options& options)
@@ -632,11 +623,11 @@ void tst_FtpWindow::unknownCertificate()
 
 void tst_FtpWindow::profilesDialog()
 {
-    m_world->writeFile(QStringLiteral("ftpprof.dat"), "0,Home,home.example,me,plain,x0\r\n"
-                                                      "1,Work,work.example,worker,w0rk,\r\n"
-                                                      "2,Mirror,mirror.example,,guest@,\r\n"
-                                                      "3,Old,old.example,old,o,\r\n"
-                                                      "4,Last,last.example,last,l,kept\r\n");
+    m_suite.world().writeFile(QStringLiteral("ftpprof.dat"), "0,Home,home.example,me,plain,x0\r\n"
+                                                             "1,Work,work.example,worker,w0rk,\r\n"
+                                                             "2,Mirror,mirror.example,,guest@,\r\n"
+                                                             "3,Old,old.example,old,o,\r\n"
+                                                             "4,Last,last.example,last,l,kept\r\n");
     openWindow();
     QCOMPARE(control<QLineEdit>("txtAccount")->text(), QStringLiteral("Home"));
     QCOMPARE(control<QLineEdit>("txtServer")->text(), QStringLiteral("home.example"));
@@ -671,13 +662,13 @@ void tst_FtpWindow::profilesDialog()
     QCOMPARE(lastMessage().text, QStringLiteral("Changes to Record Saved."));
     QCOMPARE(lastMessage().title, QStringLiteral("Record Saved.."));
 
-    const QByteArray saved = readFile(m_world->path(QStringLiteral("ftpprof.dat")));
+    const QByteArray saved = readFile(m_suite.world().path(QStringLiteral("ftpprof.dat")));
     QCOMPARE(saved.count("\r\n"), 101);
     QVERIFY(!saved.contains("n3w") && !saved.contains("w0rk") && !saved.contains(",plain,"));
     QVERIFY(saved.contains("4,Last,last.example,last,vsb1:"));
     QVERIFY(saved.contains(",kept\r\n"));
     const Result<FtpProfiles::Contents> back =
-        FtpProfiles::read(m_world->path(QStringLiteral("ftpprof.dat")), PasswordProtector());
+        FtpProfiles::read(m_suite.world().path(QStringLiteral("ftpprof.dat")), PasswordProtector());
     QCOMPARE(back->records[2].name, QStringLiteral("Mirror, fast"));
     QCOMPARE(back->records[2].password, QStringLiteral("n3w"));
     QCOMPARE(back->records[1].password, QStringLiteral("w0rk"));
@@ -687,14 +678,14 @@ void tst_FtpWindow::profilesDialog()
 void tst_FtpWindow::damagedProfiles()
 {
     const QByteArray damaged = "0,Home,home.example,me,pw,\r\nthis is not a profile\r\n";
-    m_world->writeFile(QStringLiteral("ftpprof.dat"), damaged);
+    m_suite.world().writeFile(QStringLiteral("ftpprof.dat"), damaged);
     openWindow();
     QCOMPARE(control<QLineEdit>("txtServer")->text(), QStringLiteral("home.example"));
     whenModal<frmFTPAccounts>(this, [&](frmFTPAccounts* dialog) {
         QCOMPARE(texts(dialog->findChild<QListWidget*>(QStringLiteral("List1"))), QStringList{"0:  Home"});
         ui().answerMessage(Answer::No);
         dialog->findChild<QToolButton*>(QStringLiteral("cmdSave"))->click();
-        QCOMPARE(readFile(m_world->path(QStringLiteral("ftpprof.dat"))), damaged);
+        QCOMPARE(readFile(m_suite.world().path(QStringLiteral("ftpprof.dat"))), damaged);
         ui().answerMessage(Answer::Yes);
         ui().answerMessage(Answer::Ok);
         dialog->findChild<QToolButton*>(QStringLiteral("cmdSave"))->click();
@@ -708,7 +699,7 @@ void tst_FtpWindow::damagedProfiles()
     QCOMPARE(messages[0].icon, Icon::Exclamation);
     QVERIFY(messages[1].text.contains(QLatin1String("Replace it")));
     QCOMPARE(messages[3].text, QStringLiteral("Changes to Record Saved."));
-    QCOMPARE(readFile(m_world->path(QStringLiteral("ftpprof.dat"))).count("\r\n"), 101);
+    QCOMPARE(readFile(m_suite.world().path(QStringLiteral("ftpprof.dat"))).count("\r\n"), 101);
 }
 
 // Connect logs on with what the boxes hold, saved or not, and closes the dialog.
@@ -726,7 +717,7 @@ void tst_FtpWindow::connectFromProfiles()
     QCOMPARE(control<QLineEdit>("txtAccount")->text(), QStringLiteral("Test"));
     QCOMPARE(status(), QStringLiteral("Connected"));
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(!QFile::exists(m_world->path(QStringLiteral("ftpprof.dat")))); // nothing saved
+    QVERIFY(!QFile::exists(m_suite.world().path(QStringLiteral("ftpprof.dat")))); // nothing saved
 }
 
 void tst_FtpWindow::localLists()

@@ -1,7 +1,7 @@
 // The transfer control against real FTP servers (pyftpdlib) started on 127.0.0.1 by the tests.
 #include "FtpTestFiles.h"
 #include "FtpTestServer.h"
-#include "TestWorld.h"
+#include "TestFolders.h"
 #include "ftp/engine/Inet.h"
 #include "ftp/engine/InetCommand.h"
 #include "ftp/engine/InetErrors.h"
@@ -100,7 +100,7 @@ private:
     // a local folder, and the control pointed at the server.
     struct Session
     {
-        TestWorld world; // first: the control finds its config folder through it
+        TestFolders world; // first: the control finds its config folder through it
         QTemporaryDir root;
         QTemporaryDir local;
         std::unique_ptr<FtpTestServer> server;
@@ -472,7 +472,7 @@ void tst_Inet::cancel()
 
 void tst_Inet::failuresToConnect()
 {
-    TestWorld world;
+    TestFolders world;
     Inet inet;
     inet.setRequestTimeout(2);
 

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "FindControl.h"
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 #include "WhenModal.h"
 
-#include "editor/DocumentCommands.h"
-#include "editor/frmDocument.h"
-#include "imageviewer/ImageArea.h"
-#include "imageviewer/frmImageMain.h"
-#include "imageviewer/modImageMain.h"
-#include "platform/SettingsStore.h"
+#include "imageviewer/ui/ImageArea.h"
+#include "imageviewer/ui/frmImageMain.h"
+#include "imageviewer/ui/modImageMain.h"
 #include "shell/frmMain.h"
-#include "shell/mMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,27 +17,19 @@
 
 #include <memory>
 
-// The suite started in a world of its own with the editor and the image viewer installed; the
-// viewer opened from the main window's command.
-class ViewerFixture
+// The whole suite, the viewer opened from the main window's command.
+class ViewerFixture : public SuiteFixture
 {
 public:
     static QString data(const QString& relative) { return QStringLiteral(VELMORA_TEST_DATA "/images/") + relative; }
 
-    void start(const QString& commandLine = {})
+    // `arguments` is the suite's command line.
+    void start(const QStringList& arguments = {})
     {
-        m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([commandLine](frmMain& main) {
-            DocumentCommands::install(main);
-            modImageMain::install(main, commandLine);
-        }));
-        m_main = mMain::mainWindow();
-        m_main->resize(1100, 800);
-        m_main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_main));
-        QVERIFY(m_main->runCommand(QStringLiteral("mnuimagevieweropen")));
+        QVERIFY(SuiteFixture::start(arguments));
+        main()->resize(1100, 800);
+        QVERIFY(activate());
+        QVERIFY(main()->runCommand(QStringLiteral("mnuimagevieweropen")));
         QVERIFY(viewer());
         viewer()->setFocus();
     }
@@ -50,19 +38,9 @@ public:
     {
         if (viewer())
             QTRY_VERIFY(!viewer()->loading());
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        QCOMPARE(ui().pendingAnswers(), 0);
-        for (QWidget* child : m_main->childWindows())
-            if (auto* document = qobject_cast<frmDocument*>(child))
-                document->doclengthupdate();
-        mMain::Shutdown();
-        modImageMain::reset();
-        m_world.reset();
+        SuiteFixture::stop();
     }
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
-    TestWorld& world() { return *m_world; }
-    frmMain* main() { return m_main; }
     frmImageMain* viewer() { return modImageMain::viewer(); }
     ImageViewerModel& model() { return viewer()->model(); }
     ImageArea* area() { return control<ImageArea>(viewer(), "Image1"); }
@@ -88,8 +66,4 @@ public:
         trigger(QStringLiteral("mnuOpen"));
         QTRY_VERIFY(!viewer()->loading());
     }
-
-private:
-    std::unique_ptr<TestWorld> m_world;
-    frmMain* m_main = nullptr;
 };

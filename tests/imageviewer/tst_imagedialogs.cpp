@@ -1,8 +1,8 @@
 #include "ViewerFixture.h"
 
 #include "imageviewer/engine/FileAttributes.h"
-#include "imageviewer/frmFileOperations.h"
-#include "imageviewer/frmScale.h"
+#include "imageviewer/ui/frmFileOperations.h"
+#include "imageviewer/ui/frmScale.h"
 
 #include <QCheckBox>
 #include <QComboBox>

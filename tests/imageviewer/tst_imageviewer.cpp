@@ -1,6 +1,6 @@
 #include "ViewerFixture.h"
 
-#include "imageviewer/frmImageAbout.h"
+#include "imageviewer/ui/frmImageAbout.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -272,7 +272,7 @@ private slots:
         modImageMain::state() = ImageViewerState{};
         const QString path = ViewerFixture::data(file);
         QGuiApplication::clipboard()->clear();
-        f.start(modImageMain::commandLineFrom({path}));
+        f.start({path});
         if (!message.isEmpty())
             f.ui().answerMessage(A::Ok);
         QTRY_VERIFY(!f.viewer()->loading());

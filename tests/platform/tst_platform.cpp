@@ -1,4 +1,4 @@
-#include "TestWorld.h"
+#include "TestFolders.h"
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
@@ -18,7 +18,7 @@ class tst_Platform : public QObject
 private slots:
     void appFolderFollowsTheEnvironment()
     {
-        TestWorld world;
+        TestFolders world;
         QCOMPARE(AppPaths::appDir(), world.appDir());
         QCOMPARE(AppPaths::docsDir(), world.appDir() + QStringLiteral("/docs"));
         QCOMPARE(AppPaths::userConfigDir(), world.configDir() + QStringLiteral("/VelmoraV2"));
@@ -26,7 +26,7 @@ private slots:
 
     void settingsKeepSectionsKeysAndText()
     {
-        TestWorld world;
+        TestFolders world;
         QCOMPARE(SettingsStore::get(QStringLiteral("VelmoraV2"), QStringLiteral("Settings"), QStringLiteral("MainLeft"),
                                     QStringLiteral("1000")),
                  QStringLiteral("1000"));
@@ -53,7 +53,7 @@ private slots:
     void registryStoreKeysAndValues()
     {
         using namespace RegistryStore;
-        TestWorld world;
+        TestFolders world;
         const QString key = QStringLiteral("SOFTWARE\\Orvantis\\VBUnZip");
         QVERIFY(!keyExists(CurrentUser, key));
         QVERIFY(setValue(CurrentUser, key, QStringLiteral("Folder"), Value::text(QStringLiteral("/home/u"))));

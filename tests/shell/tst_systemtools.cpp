@@ -1,4 +1,4 @@
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
@@ -25,13 +25,13 @@ class tst_SystemTools : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestWorld> m_world;
+    SuiteFixture m_suite;
     std::unique_ptr<QTemporaryDir> m_bin;
     std::unique_ptr<QTemporaryDir> m_log;
     frmMain* m_main = nullptr;
     QByteArray m_oldPath;
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
+    ScriptedUiServices& ui() { return m_suite.ui(); }
 
     QString bin(const QString& name) const { return QDir(m_bin->path()).filePath(name); }
 
@@ -70,26 +70,20 @@ class tst_SystemTools : public QObject
 private slots:
     void init()
     {
-        m_world = std::make_unique<TestWorld>();
         m_bin = std::make_unique<QTemporaryDir>();
         m_log = std::make_unique<QTemporaryDir>();
         m_oldPath = qgetenv("PATH");
         // Only the stand-ins are installed.
         qputenv("PATH", QFile::encodeName(m_bin->path()));
         qputenv("STANDIN_LOG", QFile::encodeName(m_log->path()));
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
-        QVERIFY(mMain::Main([](frmMain& main) { SystemToolsCommands::install(main); }));
-        m_main = mMain::mainWindow();
+        QVERIFY(m_suite.start());
+        m_main = m_suite.main();
     }
 
     void cleanup()
     {
         qputenv("PATH", m_oldPath);
-        QVERIFY2(ui().unexpected().isEmpty(), qPrintable(ui().unexpected().join(u'\n')));
-        QCOMPARE(ui().pendingAnswers(), 0);
-        mMain::Shutdown();
-        m_world.reset();
+        m_suite.stop();
         m_bin.reset();
         m_log.reset();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestWorld.h"
+#include "SuiteFixture.h"
 #include "WhenModal.h"
 
 #include "editor/RichTextBox.h"
@@ -17,18 +17,12 @@
 #include <functional>
 #include <memory>
 
-// The suite started in a world of its own, with the editor's commands installed and Document 1 open
-// and focused. start() in a test's init(), stop() in its cleanup(): stop() fails the test when a
-// dialog came unscripted or a scripted answer was left over.
-class DocumentFixture
+// The whole suite with Document 1 open and focused, for tests of the main window and documents.
+class DocumentFixture : public SuiteFixture
 {
 public:
     void start();
-    void stop();
 
-    ScriptedUiServices& ui() { return m_world->ui(); }
-    TestWorld& world() { return *m_world; }
-    frmMain* main() { return m_main; }
     frmDocument* active();
     RichTextBox* box();
 
@@ -45,10 +39,4 @@ public:
     {
         ::whenModal<T>(context, std::move(action));
     }
-
-private:
-    void shutDown();
-
-    std::unique_ptr<TestWorld> m_world;
-    frmMain* m_main = nullptr;
 };

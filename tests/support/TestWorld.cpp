@@ -1,23 +1,10 @@
 #include "TestWorld.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QWidget>
 
 TestWorld::TestWorld()
 {
-    m_oldApp = qgetenv("VELMORA_APP_DIR");
-    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-    m_oldMachine = qgetenv("VELMORA_MACHINE_DIR");
-    QDir root(m_root.path());
-    root.mkpath(QStringLiteral("app/docs"));
-    root.mkpath(QStringLiteral("app/help"));
-    root.mkpath(QStringLiteral("config"));
-    root.mkpath(QStringLiteral("machine"));
-    qputenv("VELMORA_APP_DIR", QFile::encodeName(root.filePath(QStringLiteral("app"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("VELMORA_MACHINE_DIR", QFile::encodeName(root.filePath(QStringLiteral("machine"))));
     auto scripted = std::make_unique<ScriptedUiServices>();
     m_ui = scripted.get();
     m_previous = setUiServices(std::move(scripted));
@@ -26,40 +13,6 @@ TestWorld::TestWorld()
 TestWorld::~TestWorld()
 {
     setUiServices(std::move(m_previous));
-    auto restore = [](const char* name, const QByteArray& value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    };
-    restore("VELMORA_APP_DIR", m_oldApp);
-    restore("XDG_CONFIG_HOME", m_oldConfig);
-    restore("VELMORA_MACHINE_DIR", m_oldMachine);
-}
-
-QString TestWorld::appDir() const
-{
-    return QDir(m_root.path()).filePath(QStringLiteral("app"));
-}
-
-QString TestWorld::configDir() const
-{
-    return QDir(m_root.path()).filePath(QStringLiteral("config"));
-}
-
-QString TestWorld::path(const QString& relative) const
-{
-    return QDir(appDir()).filePath(relative);
-}
-
-QString TestWorld::writeFile(const QString& relative, const QByteArray& bytes) const
-{
-    const QString full = path(relative);
-    QDir().mkpath(QFileInfo(full).path());
-    QFile file(full);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return full;
 }
 
 void saveScreenshot(QWidget* widget, const QString& name)

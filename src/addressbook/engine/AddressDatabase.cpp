@@ -1,0 +1,255 @@
+#include "addressbook/engine/AddressDatabase.h"
+
+#include "addressbook/engine/SqlRun.h"
+#include "addressbook/engine/SqliteFunctions.h"
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryFile>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AddressDatabase", text);
+}
+
+const QString Source = QStringLiteral("VelmoraV2.modMain");
+
+// SQLite's codes, so the numbers shown are the engine's own.
+constexpr qint64 CantOpen = 14;
+constexpr qint64 NotADatabase = 26;
+constexpr qint64 SchemaMismatch = 17;
+
+constexpr const char* namesColumns[] = {"SrNo", "GroupID", "Salutation", "Name", "NickName", "Comment", "dtOfBirth"};
+constexpr const char* emailsColumns[] = {"SrNo", "Email_Id"};
+constexpr const char* homeColumns[] = {"SrNo", "hAddress", "CityID", "hZipCode", "hPhone1", "hPhone2", "hMobile"};
+constexpr const char* businessColumns[] = {"SrNo", "bAddress", "CityID",   "bZipCode", "bPhone1",    "bPhone2",
+                                           "bFax", "bPager",   "bCompany", "bPost",    "bDepartment"};
+constexpr const char* groupsColumns[] = {"GroupID", "GroupName"};
+constexpr const char* cityColumns[] = {"CityID", "CityName", "StateID"};
+constexpr const char* stateColumns[] = {"StateID", "StateName"};
+
+constexpr AddressDatabase::TableColumns tableList[] = {
+    {"Names", namesColumns},   {"EMails", emailsColumns}, {"Home", homeColumns},   {"Business", businessColumns},
+    {"Groups", groupsColumns}, {"City", cityColumns},     {"State", stateColumns},
+};
+
+// Widths the older engine enforced by type (byte, 16-bit, 32-bit) and by text length are CHECK
+// constraints here; SQLite would store anything otherwise. Name columns compare and sort without
+// regard to case (NOCASE, replaced on every connection by one that knows every alphabet).
+constexpr const char* schema[] = {
+    "PRAGMA application_id = 1447382349", // "VELM"
+    "CREATE TABLE Groups ("
+    " GroupID TINYINT NOT NULL PRIMARY KEY CHECK (GroupID BETWEEN 0 AND 255),"
+    " GroupName VARCHAR(50) COLLATE NOCASE CHECK (length(GroupName) <= 50))",
+    "CREATE TABLE State ("
+    " StateID TINYINT NOT NULL PRIMARY KEY CHECK (StateID BETWEEN 0 AND 255),"
+    " StateName VARCHAR(50) COLLATE NOCASE CHECK (length(StateName) <= 50))",
+    "CREATE TABLE City ("
+    " CityID SMALLINT NOT NULL PRIMARY KEY CHECK (CityID BETWEEN -32768 AND 32767),"
+    " CityName VARCHAR(50) COLLATE NOCASE CHECK (length(CityName) <= 50),"
+    " StateID TINYINT CHECK (StateID BETWEEN 0 AND 255))",
+    "CREATE INDEX CityByState ON City (StateID)",
+    "CREATE TABLE Names ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
+    " GroupID TINYINT CHECK (GroupID BETWEEN 0 AND 255),"
+    " Salutation TEXT,"
+    " Name VARCHAR(50) COLLATE NOCASE CHECK (length(Name) <= 50),"
+    " NickName VARCHAR(50) CHECK (length(NickName) <= 50),"
+    " Comment VARCHAR(255) CHECK (length(Comment) <= 255),"
+    " dtOfBirth DATE)",
+    "CREATE TABLE EMails ("
+    " SrNo INTEGER NOT NULL REFERENCES Names (SrNo) ON DELETE CASCADE"
+    " CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
+    " Email_Id TEXT)",
+    "CREATE INDEX EMailsBySrNo ON EMails (SrNo)",
+    "CREATE TABLE Home ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY REFERENCES Names (SrNo) ON DELETE CASCADE,"
+    " hAddress VARCHAR(100) CHECK (length(hAddress) <= 100),"
+    " CityID SMALLINT NOT NULL REFERENCES City (CityID),"
+    " hZipCode TEXT, hPhone1 TEXT, hPhone2 TEXT, hMobile TEXT)",
+    "CREATE INDEX HomeByCity ON Home (CityID)",
+    "CREATE TABLE Business ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY REFERENCES Names (SrNo) ON DELETE CASCADE,"
+    " bAddress VARCHAR(100) CHECK (length(bAddress) <= 100),"
+    " CityID SMALLINT NOT NULL REFERENCES City (CityID),"
+    " bZipCode TEXT, bPhone1 TEXT, bPhone2 TEXT, bFax TEXT, bPager TEXT,"
+    " bCompany VARCHAR(50) CHECK (length(bCompany) <= 50),"
+    " bPost VARCHAR(50) CHECK (length(bPost) <= 50),"
+    " bDepartment VARCHAR(50) CHECK (length(bDepartment) <= 50))",
+    "CREATE INDEX BusinessByCity ON Business (CityID)",
+    "INSERT INTO Groups (GroupID, GroupName) VALUES (1, 'Default')",
+    "INSERT INTO State (StateID, StateName) VALUES (1, '..')",
+    "INSERT INTO City (CityID, CityName, StateID) VALUES (1, '..', 1)",
+};
+
+QString str(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// Removes a connection once nothing refers to it any more.
+void drop(QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+Status prepare(QSqlDatabase& db)
+{
+    if (Status installed = SqliteFunctions::install(db); !installed)
+        return installed;
+    // Foreign keys are off in SQLite unless each connection asks for them.
+    if (Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA foreign_keys = ON"), Source); !q)
+        return q.error();
+    Result<QSqlQuery> check = SqlRun::query(db, QStringLiteral("PRAGMA foreign_keys"), Source);
+    if (!check)
+        return check.error();
+    if (!check->next() || check->value(0).toInt() != 1)
+        return AppError{1, Source, tr("This SQLite library cannot enforce foreign keys.")};
+    return {};
+}
+
+bool isSqliteFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+Status checkTables(const QSqlDatabase& db, const QString& path)
+{
+    for (const AddressDatabase::TableColumns& table : tableList) {
+        // PRAGMA table_info takes no bound values; the table names are our own constants.
+        Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA table_info(") + str(table.table) + u')', Source);
+        if (!q)
+            return AppError{q.error().number, Source,
+                            QDir::toNativeSeparators(path) + QStringLiteral(" cannot be read as an address book (") +
+                                q.error().description + QStringLiteral("). The file has been left as it was.")};
+        QStringList found;
+        while (q->next())
+            found << q->value(1).toString();
+        QStringList expected;
+        for (const char* c : table.columns)
+            expected << str(c);
+        bool same = found.size() == expected.size();
+        for (int i = 0; same && i < found.size(); ++i)
+            same = found.at(i).compare(expected.at(i), Qt::CaseInsensitive) == 0;
+        if (!same) {
+            const QString file = QDir::toNativeSeparators(path);
+            const QString description =
+                found.isEmpty() ? tr("%1 is not an address book database: it has no table %2. The file has been "
+                                     "left as it was.")
+                                      .arg(file, str(table.table))
+                                : tr("%1 is not an address book database: it has a table %2 with other columns "
+                                     "than the address book's. The file has been left as it was.")
+                                      .arg(file, str(table.table));
+            return AppError{SchemaMismatch, Source, description};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+namespace AddressDatabase {
+
+std::span<const TableColumns> tables()
+{
+    return tableList;
+}
+
+QString defaultPath()
+{
+    return QDir(AppPaths::appDir()).filePath(FileName);
+}
+
+Status create(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        return AppError{CantOpen, Source, tr("%1 exists already.").arg(QDir::toNativeSeparators(path))};
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+    if (!temp.open())
+        return AppError{CantOpen, Source,
+                        tr("The address book cannot be created in %1: %2")
+                            .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString())};
+    temp.close();
+    // A temporary file is private to its owner; the address book is an ordinary file.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                        QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    Status built;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("velmora-create-") + temp.fileName());
+        db.setDatabaseName(temp.fileName());
+        if (!db.open()) {
+            built = SqlRun::error(db.lastError(), Source);
+        } else if (!db.transaction()) {
+            built = SqlRun::error(db.lastError(), Source);
+        } else {
+            for (const char* statement : schema) {
+                if (Result<QSqlQuery> q = SqlRun::query(db, str(statement), Source); !q) {
+                    built = q.error();
+                    break;
+                }
+            }
+            if (built && !db.commit())
+                built = SqlRun::error(db.lastError(), Source);
+            if (!built)
+                db.rollback();
+        }
+        drop(db);
+    }
+    if (!built)
+        return built;
+    // rename() refuses to replace a file someone made in the meantime; theirs is kept.
+    if (!temp.rename(path))
+        return AppError{CantOpen, Source,
+                        tr("The new address book could not be stored as %1: %2")
+                            .arg(QDir::toNativeSeparators(path), temp.errorString())};
+    temp.setAutoRemove(false);
+    return {};
+}
+
+Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
+{
+    if (!QFileInfo::exists(path)) {
+        if (Status created = create(path); !created)
+            return created.error();
+    }
+    if (!QFileInfo(path).isFile())
+        return AppError{CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" is not a file.")};
+    // Checked before SQLite sees it: SQLite would take an empty file for a new database and write to it.
+    if (!isSqliteFile(path))
+        return AppError{NotADatabase, Source,
+                        QDir::toNativeSeparators(path) +
+                            QStringLiteral(" is not an address book database (not an SQLite file, or it cannot be "
+                                           "read). The file has been left as it was.")};
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    Status ready;
+    if (!db.open())
+        ready = SqlRun::error(db.lastError(), Source);
+    else if (Status checked = checkTables(db, path); !checked)
+        ready = checked;
+    else
+        ready = prepare(db);
+    if (!ready) {
+        drop(db);
+        return ready.error();
+    }
+    return db;
+}
+
+} // namespace AddressDatabase

@@ -1,0 +1,85 @@
+#include "addressbook/engine/modMain.h"
+
+#include "addressbook/engine/AddressDatabase.h"
+#include "addressbook/engine/SqlRun.h"
+
+namespace {
+
+const QString Source = QStringLiteral("VelmoraV2.modMain");
+
+QString& currentName()
+{
+    static QString name;
+    return name;
+}
+
+Result<QStringList> firstColumn(const QString& statement)
+{
+    Result<QSqlQuery> q = SqlRun::query(modMain::connection(), statement, Source);
+    if (!q)
+        return q.error();
+    QStringList names;
+    while (q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+} // namespace
+
+namespace modMain {
+
+Status openDatabase()
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("velmora-addressbook-") + QString::number(++serial);
+    Result<QSqlDatabase> db = AddressDatabase::open(AddressDatabase::defaultPath(), name);
+    if (!db)
+        return db.error();
+    closeDatabase();
+    currentName() = name;
+    return {};
+}
+
+QSqlDatabase connection()
+{
+    if (currentName().isEmpty())
+        return {};
+    return QSqlDatabase::database(currentName(), false);
+}
+
+void closeDatabase()
+{
+    const QString name = currentName();
+    if (name.isEmpty())
+        return;
+    currentName().clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+Result<QStringList> cityNames()
+{
+    return firstColumn(QStringLiteral("select CityName from city order by CityName"));
+}
+
+Result<QStringList> stateNames()
+{
+    return firstColumn(QStringLiteral("select stateName from State order by stateName"));
+}
+
+Result<QStringList> groupNames()
+{
+    return firstColumn(QStringLiteral("select GroupName from groups order by GroupName"));
+}
+
+ComboMatch comboMatch(const QString& text, const QStringList& entries, bool selectFirst)
+{
+    if (entries.contains(text, Qt::CaseSensitive))
+        return ComboMatch::Keep;
+    return selectFirst && !entries.isEmpty() ? ComboMatch::SelectFirst : ComboMatch::Clear;
+}
+
+} // namespace modMain

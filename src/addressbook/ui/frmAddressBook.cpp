@@ -1,0 +1,563 @@
+#include "addressbook/ui/frmAddressBook.h"
+
+#include "addressbook/engine/AddressLists.h"
+#include "addressbook/engine/AddressQueries.h"
+#include "addressbook/engine/BirthDate.h"
+#include "addressbook/engine/ContactStore.h"
+#include "addressbook/engine/modMain.h"
+#include "addressbook/ui/AddressBookMenus.h"
+#include "addressbook/ui/frmAddress.h"
+#include "platform/IconProvider.h"
+#include "platform/UiServices.h"
+#include "shell/ErrorBoxes.h"
+#include "shell/MainCommands.h"
+#include "shell/frmMain.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+using A = UiServices::Answer;
+using B = UiServices::Buttons;
+using I = UiServices::Icon;
+using Rules = AddressBookRules::ListMode;
+
+const QString RootKey = QStringLiteral("Root");
+const QString GroupsKey = QStringLiteral("Groups");
+const QString CityKey = QStringLiteral("City");
+const QString StateKey = QStringLiteral("State");
+
+// The lookup tables: tree branch key (= table name), name column, row icon.
+struct LookupTable
+{
+    QString table;
+    QString nameColumn;
+};
+std::optional<LookupTable> lookupTable(const QString& key)
+{
+    if (key.compare(GroupsKey, Qt::CaseInsensitive) == 0)
+        return LookupTable{GroupsKey, QStringLiteral("GroupName")};
+    if (key.compare(CityKey, Qt::CaseInsensitive) == 0)
+        return LookupTable{CityKey, QStringLiteral("CityName")};
+    if (key.compare(StateKey, Qt::CaseInsensitive) == 0)
+        return LookupTable{StateKey, QStringLiteral("StateName")};
+    return std::nullopt;
+}
+
+QHash<QString, QIcon> listIcons()
+{
+    return {
+        {QStringLiteral("Address"), IconProvider::themed(QStringLiteral("avatar-default"))},
+        {GroupsKey, IconProvider::themed(QStringLiteral("system-users"))},
+        {CityKey, IconProvider::themed(QStringLiteral("go-home"))},
+        {StateKey, IconProvider::themed(QStringLiteral("applications-internet"))},
+    };
+}
+
+QIcon treeIcon(const QString& imageKey)
+{
+    if (imageKey == u"Groups1")
+        return IconProvider::themed(QStringLiteral("system-users"));
+    if (imageKey == u"City1")
+        return IconProvider::themed(QStringLiteral("go-home"));
+    if (imageKey == u"State1")
+        return IconProvider::themed(QStringLiteral("applications-internet"));
+    return IconProvider::themed(QStringLiteral("x-office-address-book"));
+}
+
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+                         const QString& image)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, text);
+    node->setData(0, Qt::UserRole, key);
+    node->setData(0, Qt::UserRole + 1, image);
+    node->setIcon(0, treeIcon(image));
+    return node;
+}
+
+QString nodeKey(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, Qt::UserRole).toString() : QString();
+}
+
+} // namespace
+
+frmAddressBook::frmAddressBook(frmMain* main, QWidget* parent)
+    : QWidget(parent), m_main(main), m_printer(std::make_unique<QPrinter>())
+{
+    setObjectName(QStringLiteral("frmAddressBook"));
+    setWindowTitle(tr("Nubo-Address Book"));
+    setWindowIcon(IconProvider::themed(QStringLiteral("x-office-address-book")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    registerCommands();
+    applyCommandState({false, false});
+    const double twips = frmMain::twipsPerPixel();
+    const int least = int(AddressBookRules::MinimumTwips / twips + 0.5);
+    setMinimumSize(least, least);
+    resize(int(9600 / twips), int(6600 / twips));
+}
+
+frmAddressBook::~frmAddressBook() = default;
+
+void frmAddressBook::buildControls()
+{
+    m_menus = new AddressBookMenus(this);
+    connect(m_menus, &AddressBookMenus::windowMenuAboutToShow, this, &frmAddressBook::fillWindowMenu);
+
+    m_separator = new QFrame(this);
+    m_separator->setFrameShape(QFrame::HLine);
+    m_separator->setFrameShadow(QFrame::Sunken);
+
+    lblSel = new QLabel(this);
+    lblSel->setObjectName(QStringLiteral("lblSel"));
+    lblSel->setAlignment(Qt::AlignCenter);
+    QFont bold = lblSel->font();
+    bold.setBold(true);
+    lblSel->setFont(bold);
+
+    Tv = new QTreeWidget(this);
+    Tv->setObjectName(QStringLiteral("Tv"));
+    Tv->setHeaderHidden(true);
+    Tv->setAccessibleName(tr("Address Book"));
+    connect(Tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
+    connect(Tv, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
+
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("picBelowTree"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setPixmap(IconProvider::themed(QStringLiteral("x-office-address-book")).pixmap(24, 24));
+
+    for (int i = 0; i < 26; ++i) {
+        const QString letter(QChar(u'A' + i));
+        auto* button = new QPushButton(letter, this);
+        button->setObjectName(QStringLiteral("cmdChar") + letter);
+        button->setAccessibleName(letter);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; min-width: 0px; }"));
+        connect(button, &QPushButton::clicked, this, [this, i] { letterClick(i); });
+        cmdChar.append(button);
+    }
+
+    Lv = new AddressListView(this);
+    Lv->setObjectName(QStringLiteral("Lv"));
+    Lv->setListName(tr("Contacts"));
+    Lv->model().setIcons(listIcons());
+    connect(Lv, &AddressListView::rowActivated, this, &frmAddressBook::rowActivated);
+    connect(Lv, &AddressListView::deletePressed, this, &frmAddressBook::deleteKey);
+    connect(Lv, &AddressListView::contextMenuRequested, this,
+            [this](const QPoint& at) { m_menus->contextMenu()->popup(at); });
+}
+
+void frmAddressBook::registerCommands()
+{
+    using M = AddressBookMenus;
+    M& m = *m_menus;
+    m.setHandler(M::NewContact, [this] { newContact(); });
+    m.setHandler(M::PageSetup, [this] { pageSetup(); });
+    m.setHandler(M::Close, [this] {
+        // After the menu has finished with its action: closing deletes this window.
+        QTimer::singleShot(0, this, [this] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                sub->close();
+            else
+                close();
+        });
+    });
+    m.setHandler(M::DeleteChecked, [this] { deleteChecked(); });
+    m.setHandler(M::Refresh, [this] { refreshData(); });
+    m.setHandler(M::SelectAll, [this] { setAllChecked(true); });
+    m.setHandler(M::DeselectAll, [this] { setAllChecked(false); });
+    m.setHandler(M::ViewLargeIcons, [this] { Lv->setView(AddressListView::View::LargeIcons); });
+    m.setHandler(M::ViewSmallIcons, [this] { Lv->setView(AddressListView::View::SmallIcons); });
+    m.setHandler(M::ViewList, [this] { Lv->setView(AddressListView::View::List); });
+    m.setHandler(M::ViewDetails, [this] { Lv->setView(AddressListView::View::Details); });
+    if (!m_main)
+        return;
+    // The main window's own commands, run once this window's menu is done with its action.
+    auto mainCommand = [this](const QString& id) {
+        return [main = QPointer<frmMain>(m_main), id] {
+            QTimer::singleShot(0, main, [main, id] {
+                if (main)
+                    main->runCommand(id);
+            });
+        };
+    };
+    m.setHandler(M::NewDocument, mainCommand(QString::fromLatin1(MainCommands::LoadNewDocCommand)));
+    m.setHandler(M::Exit, mainCommand(QStringLiteral("mnuFileExit")));
+    m.setHandler(M::ArrangeIcons, mainCommand(QStringLiteral("mnuWindowArrangeIcons")));
+    m.setHandler(M::Cascade, mainCommand(QStringLiteral("mnuWindowCascade")));
+    m.setHandler(M::TileHorizontal, mainCommand(QStringLiteral("mnuWindowTileHorizontal")));
+    m.setHandler(M::TileVertical, mainCommand(QStringLiteral("mnuWindowTileVertical")));
+}
+
+Status frmAddressBook::load()
+{
+    applyCommandState({false, false});
+    Lv->model().clear();
+    lblSel->clear();
+    if (Status opened = modMain::openDatabase(); !opened)
+        return opened;
+    return loadTree();
+}
+
+Status frmAddressBook::loadTree()
+{
+    Tv->clear();
+    QTreeWidgetItem* root = addNode(Tv, nullptr, RootKey, tr("Address Book"), QStringLiteral("AddressBook"));
+    struct Branch
+    {
+        QString key, text, image;
+        const QString& statement;
+    };
+    const Branch branches[] = {
+        {GroupsKey, tr("Groups"), QStringLiteral("Groups1"), AddressQueries::TreeGroups},
+        {CityKey, tr("City/Town"), QStringLiteral("City1"), AddressQueries::TreeCities},
+        {StateKey, tr("County/State/Province"), QStringLiteral("State1"), AddressQueries::TreeStates},
+    };
+    Status result;
+    for (const Branch& b : branches) {
+        QTreeWidgetItem* branch = addNode(Tv, root, b.key, b.text, b.image);
+        Result<AddressLists::LookupTable> rows = AddressLists::lookup(b.statement);
+        if (!rows) {
+            result = rows.error();
+            continue;
+        }
+        // "Group" + id, "City" + id, "State" + id
+        const QString prefix = b.key == GroupsKey ? QStringLiteral("Group") : b.key;
+        for (const AddressLists::LookupRow& row : rows->rows)
+            addNode(Tv, branch, prefix + QString::number(row.id), row.name, b.image);
+    }
+    root->setExpanded(true);
+    root->child(0)->setExpanded(true);
+    return result;
+}
+
+Status frmAddressBook::fillAddresses()
+{
+    Result<std::vector<AddressLists::ContactRow>> contacts =
+        AddressLists::contacts(Sql + charCriteria + AddressQueries::OrderByName);
+    if (!contacts)
+        return contacts.error();
+    std::vector<AddressListModel::Column> columns = {
+        {QStringLiteral("Col1"), tr("Name"), 2400},      {QStringLiteral("Col2"), tr("Home Address"), 2100},
+        {QStringLiteral("Col3"), tr("City/Town"), 1500}, {QStringLiteral("Col4"), tr("Home Phone"), 1500},
+        {QStringLiteral("Col5"), tr("Mobile"), 1500},    {QStringLiteral("Col6"), tr("Birth Date"), 1500},
+    };
+    std::vector<AddressListModel::Row> rows;
+    rows.reserve(contacts->size());
+    BirthDate::Formatter birthDate;
+    for (AddressLists::ContactRow& c : *contacts) {
+        rows.push_back({QStringLiteral("SrNo") + QString::number(c.srNo),
+                        {std::move(c.name), std::move(c.hAddress), std::move(c.cityName), std::move(c.hPhone1),
+                         std::move(c.hMobile), c.birthDate ? birthDate(*c.birthDate) : QString()},
+                        QStringLiteral("Address"),
+                        false});
+    }
+    Lv->model().reset(std::move(columns), std::move(rows));
+    Lv->applyColumnWidths();
+    applyCommandState(AddressBookRules::afterFill(m_state, Rules::Contacts, Lv->model().count()));
+    return {};
+}
+
+Status frmAddressBook::showLookupTable(const QString& key)
+{
+    const std::optional<LookupTable> table = lookupTable(key);
+    if (!table)
+        return AppError{5, QStringLiteral("VelmoraV2.frmAddressBook"), tr("There is no table ") + key};
+    Result<AddressLists::LookupTable> lookup =
+        AddressLists::lookup(AddressQueries::lookupList(table->table, table->nameColumn));
+    if (!lookup)
+        return lookup.error();
+    std::vector<AddressListModel::Column> columns = {
+        {QStringLiteral("Col1"), lookup->idHeading, 800},
+        {QStringLiteral("Col2"), lookup->nameHeading, 2500},
+    };
+    std::vector<AddressListModel::Row> rows;
+    rows.reserve(lookup->rows.size());
+    for (const AddressLists::LookupRow& r : lookup->rows) {
+        const QString id = QString::number(r.id);
+        rows.push_back({QStringLiteral("Item") + id, {id, r.name}, table->table, false});
+    }
+    Lv->model().reset(std::move(columns), std::move(rows));
+    Lv->applyColumnWidths();
+    applyCommandState(AddressBookRules::afterFill(m_state, Rules::Lookup, Lv->model().count()));
+    return {};
+}
+
+void frmAddressBook::applyCommandState(AddressBookRules::CommandState state)
+{
+    using M = AddressBookMenus;
+    m_state = state;
+    for (const QString& command : {M::DeleteChecked, M::PrintRecords, M::SelectAll, M::DeselectAll})
+        m_menus->setWanted(command, state.records);
+    for (const char* menu : {"mnuDelete", "mnuSelect"})
+        m_menus->menuAction(QString::fromLatin1(menu))->setEnabled(state.records);
+    m_menus->setWanted(M::PrintSummary, state.summary);
+    Lv->model().setCheckBoxes(state.records);
+}
+
+bool frmAddressBook::isAnyRecordChecked() const
+{
+    return Lv->model().checkBoxes() && Lv->model().anyChecked();
+}
+
+Status frmAddressBook::listNode(const QString& key, const QString& parentKey)
+{
+    // The node's key must carry its branch's prefix and an id; anything else (the root) fails.
+    const qint64 id = AddressBookRules::nodeId(key);
+    if (parentKey == GroupsKey && key.startsWith(QStringLiteral("Group")) && id > 0)
+        Sql = AddressQueries::contactsOfGroup(id);
+    else if (parentKey == CityKey && key.startsWith(CityKey) && id > 0)
+        Sql = AddressQueries::contactsOfCity(id);
+    else if (parentKey == StateKey && key.startsWith(StateKey) && id > 0)
+        Sql = AddressQueries::contactsOfState(id);
+    else
+        return AppError{5, QStringLiteral("VelmoraV2.frmAddressBook"), tr("No contacts belong to this node.")};
+    if (Status filled = fillAddresses(); !filled)
+        return filled;
+    Lv->update();
+    return {};
+}
+
+void frmAddressBook::fallBackToAllAddresses()
+{
+    Sql = AddressQueries::contactQuery();
+    lblSel->setText(tr("All Addresses"));
+    if (Status filled = fillAddresses(); !filled) {
+        Lv->model().clear();
+        applyCommandState(AddressBookRules::afterFill(m_state, Rules::Contacts, 0));
+        ShowSystemError(filled.error(), this);
+    }
+}
+
+void frmAddressBook::nodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    lastclicknode = node->text(0);
+    lastclicknodekey = nodeKey(node);
+    if (node->parent())
+        lastclicknodeparentkey = nodeKey(node->parent());
+    charCriteria.clear();
+    lblSel->setText(node->text(0));
+    if (lookupTable(lastclicknodekey)) {
+        if (Status shown = showLookupTable(lastclicknodekey); !shown)
+            fallBackToAllAddresses();
+        return;
+    }
+    if (Status listed = listNode(lastclicknodekey, nodeKey(node->parent())); !listed)
+        fallBackToAllAddresses();
+}
+
+void frmAddressBook::refreshList()
+{
+    charCriteria.clear();
+    if (lookupTable(lastclicknodekey)) {
+        if (Status shown = showLookupTable(lastclicknodekey); !shown)
+            fallBackToAllAddresses();
+        return;
+    }
+    if (Status listed = listNode(lastclicknodekey, lastclicknodeparentkey); !listed)
+        fallBackToAllAddresses();
+}
+
+void frmAddressBook::letterClick(int letter)
+{
+    if (letter < 0 || letter >= 26)
+        return;
+    charCriteria = AddressQueries::nameStartsWith(QChar(u'A' + letter));
+    // Before any node was clicked the letter narrows all addresses.
+    if (Sql.isEmpty())
+        Sql = AddressQueries::contactQuery();
+    if (Status filled = fillAddresses(); !filled)
+        ShowSystemError(filled.error(), this);
+}
+
+void frmAddressBook::rowActivated(int row)
+{
+    if (row < 0 || row >= Lv->model().count())
+        return;
+    const QString key = Lv->model().row(row).key;
+    const QString heading = Lv->model().firstHeading();
+    const qint64 id = key.mid(4).toLongLong();
+    if (heading == u"Name")
+        editContact(id);
+    else
+        editLookup(heading, id);
+}
+
+void frmAddressBook::editContact(qint64 srNo)
+{
+    frmAddress editor(this);
+    if (Status configured = editor.configureEdit(srNo); !configured) {
+        ShowSystemError(configured.error(), this);
+        refreshList();
+        return;
+    }
+    editor.exec();
+    refreshList();
+}
+
+void frmAddressBook::editLookup(const QString& heading, qint64 id)
+{
+    if (id != 1)
+        return; // the group, city and county/state/province editors come with their own windows
+    const QString text =
+        heading == u"GroupID" ? tr("You cannot edit the default Group!") : tr("You cannot edit this item!");
+    ui().message(this, text, B::Ok, I::Critical, tr("The .. Node is Protected.."));
+}
+
+void frmAddressBook::newContact()
+{
+    frmAddress editor(this);
+    editor.setWindowTitle(tr("Add New Contact"));
+    editor.flag = QStringLiteral("New");
+    editor.exec();
+}
+
+void frmAddressBook::deleteChecked()
+{
+    if (Lv->model().firstHeading() != u"Name")
+        return;
+    AddressListModel& rows = Lv->model();
+    if (!rows.anyChecked()) {
+        ui().message(this, tr("You have not selected any records to delete!"), B::Ok, I::Information,
+                     tr("Nothing to Delete..."));
+        return;
+    }
+    const Status scanned = AddressBookRules::runDeleteScan({
+        [&rows] { return rows.count(); },
+        [&rows](int row) { return rows.row(row).checked; },
+        [this, &rows](int row) {
+            return ui().message(this,
+                                tr("Are you sure you want to delete") + u'\r' + rows.row(row).texts.value(0) +
+                                    QStringLiteral(" ?"),
+                                B::YesNoDefaultNo, I::Question, tr("Confirm Deletion...")) == A::Yes;
+        },
+        [&rows](int row) -> Status {
+            if (Status removed = ContactStore::remove(rows.row(row).key.mid(4).toLongLong()); !removed)
+                return removed;
+            rows.removeRowAt(row);
+            return {};
+        },
+    });
+    rows.setAllChecked(false);
+    if (!scanned)
+        ShowSystemError(scanned.error(), this);
+}
+
+void frmAddressBook::deleteKey()
+{
+    const int row = Lv->selectedRow();
+    if (row < 0 || Lv->model().firstHeading() != u"Name")
+        return;
+    const AddressListModel::Row& r = Lv->model().row(row);
+    if (ui().message(this, tr("Are you sure you want to delete") + u'\r' + r.texts.value(0) + QStringLiteral(" ?"),
+                     B::YesNoDefaultNo, I::Question) != A::Yes)
+        return;
+    if (Status removed = ContactStore::remove(r.key.mid(4).toLongLong()); !removed) {
+        ShowSystemError(removed.error(), this);
+        return;
+    }
+    Lv->model().removeRowAt(row);
+}
+
+void frmAddressBook::setAllChecked(bool checked)
+{
+    if (Lv->model().firstHeading() != u"Name")
+        return;
+    Lv->model().setAllChecked(checked);
+    if (checked)
+        ui().message(this, tr("All Items in the current list have been selected!"), B::Ok, I::Information,
+                     tr("Items checked..."));
+    else
+        ui().message(this, tr("All Items in the current list have been de-selected!"), B::Ok, I::Information,
+                     tr("Items un-checked..."));
+}
+
+void frmAddressBook::pageSetup()
+{
+    // Cancelling is no failure; the dialog reports nothing else.
+    (void)ui().pageSetup(this, *m_printer, tr("Page Setup"));
+}
+
+void frmAddressBook::refreshData()
+{
+    if (Status built = loadTree(); !built)
+        ShowSystemError(built.error(), this);
+    Lv->update();
+}
+
+void frmAddressBook::fillWindowMenu()
+{
+    QMenu* menu = m_menus->windowMenu();
+    for (const QPointer<QAction>& action : std::as_const(m_windowList)) {
+        if (action) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    m_windowList.clear();
+    if (m_main)
+        for (QAction* action : m_main->appendWindowList(menu))
+            m_windowList.append(action);
+}
+
+void frmAddressBook::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    layoutControls();
+}
+
+void frmAddressBook::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void frmAddressBook::layoutControls()
+{
+    QMenuBar* bar = m_menus->menuBar();
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), barHeight);
+    QToolBar* tools = m_menus->toolBar();
+    const int toolHeight = tools->sizeHint().height();
+    tools->setGeometry(0, barHeight, width(), toolHeight);
+
+    AddressBookRules::LayoutInput in;
+    in.client = QSize(width(), height() - barHeight);
+    const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize outer = frame ? frame->size() : size();
+    in.frame = QSize(std::max(0, outer.width() - in.client.width()), std::max(0, outer.height() - in.client.height()));
+    in.twipsPerPixel = frmMain::twipsPerPixel();
+    in.toolbarHeight = toolHeight;
+    in.rowHeight = std::max(lblSel->sizeHint().height(), cmdChar.front()->sizeHint().height());
+    in.pictureHeight = 28;
+    const AddressBookRules::Layout l = AddressBookRules::layout(in);
+    auto place = [barHeight](QWidget* w, QRect r) { w->setGeometry(r.translated(0, barHeight)); };
+    place(m_separator, l.separator);
+    place(lblSel, l.label);
+    place(Tv, l.tree);
+    place(m_picture, l.picture);
+    place(Lv, l.list);
+    const int count = int(cmdChar.size());
+    for (int i = 0; i < count; ++i) {
+        const int left = l.letters.left() + l.letters.width() * i / count;
+        const int right = l.letters.left() + l.letters.width() * (i + 1) / count;
+        place(cmdChar[i], QRect(left, l.letters.top(), right - left, l.letters.height()));
+    }
+}

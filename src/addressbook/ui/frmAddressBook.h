@@ -1,0 +1,92 @@
+#pragma once
+
+#include "addressbook/engine/AddressBookRules.h"
+#include "addressbook/ui/AddressListView.h"
+#include "platform/Result.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class AddressBookMenus;
+class QAction;
+class QFrame;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class frmMain;
+
+// The address book: a tree of groups, cities and counties/states/provinces on the left, and a list of
+// contacts or of one lookup table on the right, narrowed by the letter buttons above it.
+class frmAddressBook : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmAddressBook(frmMain* main, QWidget* parent = nullptr);
+    ~frmAddressBook() override;
+
+    // Opens a fresh connection on the database and builds the tree. A database that cannot be opened
+    // is reported to the caller; the window is then not to be shown.
+    Status load();
+
+    // The contact query last chosen (a contact query with at most one filter) and the extra condition
+    // after it (a letter or a birthday).
+    QString Sql;
+    QString charCriteria;
+    QString lastclicknode;
+    QString lastclicknodekey;
+    QString lastclicknodeparentkey;
+
+    // Lists the contacts of Sql + charCriteria, ordered by name.
+    Status fillAddresses();
+    Status showLookupTable(const QString& table);
+    void refreshList();
+    Status loadTree();
+    bool isAnyRecordChecked() const;
+
+    // What the user does, as the menus, toolbar, keys and mouse do it.
+    void nodeClick(QTreeWidgetItem* node);
+    void letterClick(int letter); // 0 is "A"
+    void rowActivated(int row);
+    void newContact();
+    void deleteChecked();
+    void deleteKey();
+    void setAllChecked(bool checked);
+    void pageSetup();
+    void refreshData();
+
+    AddressBookRules::CommandState commandState() const { return m_state; }
+    AddressBookMenus& menus() const { return *m_menus; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void registerCommands();
+    void applyCommandState(AddressBookRules::CommandState state);
+    void fallBackToAllAddresses();
+    Status listNode(const QString& key, const QString& parentKey);
+    void editContact(qint64 srNo);
+    void editLookup(const QString& heading, qint64 id);
+    void layoutControls();
+    void fillWindowMenu();
+
+    frmMain* m_main = nullptr;
+    AddressBookMenus* m_menus = nullptr;
+    QTreeWidget* Tv = nullptr;
+    AddressListView* Lv = nullptr;
+    QLabel* lblSel = nullptr;
+    QFrame* m_separator = nullptr;
+    QLabel* m_picture = nullptr;
+    QList<QPushButton*> cmdChar;
+    QList<QPointer<QAction>> m_windowList; // the Window menu's list of child windows
+    std::unique_ptr<QPrinter> m_printer;
+    AddressBookRules::CommandState m_state;
+};

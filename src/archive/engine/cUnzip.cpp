@@ -1,0 +1,74 @@
+#include "archive/engine/cUnzip.h"
+
+#include "archive/engine/ArchiveErrors.h"
+#include "archive/engine/mUnzip.h"
+
+cUnzip::cUnzip(QObject* parent) : QObject(parent) {}
+
+AppError cUnzip::outOfRange()
+{
+    return ArchiveErrors::subscriptOutOfRange(ArchiveErrors::source(QStringLiteral("cUnzip")));
+}
+
+Result<qint64> cUnzip::FilePackedSize(int index) const
+{
+    if (!inRange(index))
+        return outOfRange();
+    const ArchiveEntry& e = m_entries.at(index - 1);
+    return static_cast<qint64>(e.factor) * e.size / 100;
+}
+
+Status cUnzip::setFileSelected(int index, bool selected)
+{
+    if (!inRange(index))
+        return outOfRange();
+    m_entries[index - 1].selected = selected;
+    return {};
+}
+
+void cUnzip::setZipFile(const QString& path)
+{
+    m_ZipFile = path;
+    m_entries.clear();
+}
+
+Result<QString> cUnzip::IncludeName(int index) const
+{
+    if (!inRange(index))
+        return outOfRange();
+    const ArchiveEntry& e = m_entries.at(index - 1);
+    QString name = e.folder.isEmpty() ? e.name : e.folder + u'/' + e.name;
+    return name.replace(u'\\', u'/');
+}
+
+Status cUnzip::Directory()
+{
+    m_dcl.lpszZipFN = m_ZipFile.toLocal8Bit().toStdString();
+    m_dcl.lpszExtractDir.clear();
+    m_dcl.nvflag = 1;
+    const Result<int> result = mUnzip::UnzipRun(*this, {});
+    if (!result)
+        return result.error();
+    return {};
+}
+
+Result<bool> cUnzip::unzip()
+{
+    if (m_ZipFile.isEmpty())
+        return false;
+    QStringList includes;
+    for (int i = 1; i <= FileCount(); ++i) {
+        if (m_entries.at(i - 1).selected)
+            includes.append(*IncludeName(i));
+    }
+    // Everything selected: no names at all, and the library extracts everything.
+    if (includes.size() == FileCount())
+        includes.clear();
+    m_dcl.lpszZipFN = m_ZipFile.toLocal8Bit().toStdString();
+    m_dcl.nvflag = 0;
+    m_dcl.lpszExtractDir = m_UnzipFolder.toLocal8Bit().toStdString();
+    const Result<int> result = mUnzip::UnzipRun(*this, includes);
+    if (!result)
+        return result.error();
+    return *result != 0;
+}

@@ -1,0 +1,159 @@
+#include "archive/engine/mUnzip.h"
+
+#include "archive/engine/ArchiveErrors.h"
+#include "archive/engine/CallbackText.h"
+#include "archive/engine/cUnzip.h"
+
+#include <vector>
+
+namespace mUnzip {
+
+QString ErrorSource()
+{
+    return ArchiveErrors::source(QStringLiteral("VBUnzip"));
+}
+
+Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
+{
+    struct Forget
+    {
+        ~Forget() { UnzipObject = nullptr; }
+    };
+    if (UnzipObject)
+        return int(infozip::PK_PARAM);
+    UnzipObject = &unzip;
+    Forget forget;
+
+    infozip::USERFUNCTIONS callbacks;
+    callbacks.print = &UnzipPrintCallback;
+    callbacks.sound = nullptr;
+    callbacks.replace = &UnzipReplaceCallback;
+    callbacks.password = &UnzipPasswordCallback;
+    callbacks.SendApplicationMessage = &UnzipListCallback;
+    callbacks.ServCallBk = &UnzipServiceCallback;
+
+    // 1024 slots, the names first and an empty one after the last.
+    if (includes.size() > infozip::kNameSlots - 1)
+        return ArchiveErrors::subscriptOutOfRange(ErrorSource());
+    std::vector<QByteArray> names;
+    names.reserve(static_cast<size_t>(includes.size()));
+    std::vector<const char*> includeTable(infozip::kNameSlots, nullptr);
+    std::vector<const char*> excludeTable(infozip::kNameSlots, nullptr);
+    includeTable[0] = "";
+    excludeTable[0] = "";
+    for (const QString& include : includes) {
+        names.push_back(include.toLocal8Bit());
+        includeTable[names.size() - 1] = names.back().constData();
+    }
+    if (static_cast<size_t>(names.size()) < includeTable.size())
+        includeTable[names.size()] = "";
+
+    UnzipCancelled = false;
+    infozip::DCL dcl = unzip.dcl();
+    int result = 0;
+    try {
+        result = infozip::Wiz_SingleEntryUnzip(static_cast<int>(names.size()), includeTable.data(), 0,
+                                               excludeTable.data(), dcl, callbacks);
+    } catch (const std::exception& e) {
+        return ArchiveErrors::fromException(e, ErrorSource());
+    }
+    unzip.dcl() = dcl;
+    return result;
+}
+
+int SlashesToBackslashes(QString& path)
+{
+    path.replace(u'/', u'\\');
+    return static_cast<int>(path.lastIndexOf(u'\\')) + 2;
+}
+
+void SplitEntryPath(const QString& path, QString& folder, QString& name)
+{
+    QString p = path;
+    const qsizetype zero = p.indexOf(QChar(0));
+    if (zero >= 0)
+        p.truncate(zero);
+    const int after = SlashesToBackslashes(p);
+    if (after > 1) {
+        folder = p.left(after - 2);
+        name = p.mid(after - 1);
+    } else {
+        folder.clear();
+        name = p;
+    }
+}
+
+int UnzipPrintCallback(const char* text, unsigned long length)
+{
+    if (UnzipObject && length > 1 && length < 1024) {
+        QString message = QString::fromLocal8Bit(text, static_cast<qsizetype>(length));
+        message.replace(u'/', u'\\');
+        emit UnzipObject->Progress(1, message);
+    }
+    return 0;
+}
+
+int UnzipReplaceCallback(const char* name)
+{
+    int response = infozip::kReplaceNo;
+    if (!UnzipObject)
+        return response;
+    QString file = QString::fromLocal8Bit(name);
+    file.replace(u'/', u'\\');
+    emit UnzipObject->OverWritePrompt(file, response);
+    return response;
+}
+
+int UnzipPasswordCallback(char* buffer, int size, const char* /*prompt*/, const char* /*name*/)
+{
+    if (UnzipCancelled || !UnzipObject || size <= 0)
+        return 1;
+    QString password;
+    bool cancel = false;
+    emit UnzipObject->PasswordRequest(password, cancel);
+    password = password.trimmed();
+    if (password.isEmpty() || cancel) {
+        UnzipCancelled = true;
+        return 1;
+    }
+    CallbackText::copySecret(password, buffer, size, 254);
+    return 0;
+}
+
+int UnzipServiceCallback(const char* name, unsigned long number)
+{
+    if (!UnzipObject || number <= 1 || number >= 1024)
+        return 0;
+    QString text = QString::fromLocal8Bit(CallbackText::upToZero(name, number));
+    text.replace(u'/', u'\\');
+    bool cancel = false;
+    emit UnzipObject->Cancel(text, cancel);
+    return cancel ? 1 : 0;
+}
+
+void UnzipListCallback(unsigned long ucsize, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
+                       unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
+                       unsigned long crc, char fCrypt)
+{
+    if (!UnzipObject || !filename)
+        return;
+    ArchiveEntry entry;
+    SplitEntryPath(QString::fromLocal8Bit(filename), entry.folder, entry.name);
+    if (entry.name.isEmpty())
+        return;
+    int year = static_cast<int>(yr);
+    if (year < 100)
+        year += year < 30 ? 2000 : 1900;
+    entry.date = QDateTime(QDate(year, static_cast<int>(mo), static_cast<int>(dy)),
+                           QTime(static_cast<int>(hh), static_cast<int>(mm), 0));
+    entry.size = static_cast<qint64>(csiz);
+    entry.uncompressedSize = static_cast<qint64>(ucsize);
+    entry.factor = cfactor;
+    entry.CRC = static_cast<quint32>(crc);
+    entry.method = QString::fromLocal8Bit(methbuf ? methbuf : "");
+    entry.encrypted = (static_cast<unsigned char>(fCrypt) & 0x40) != 0;
+    entry.selected = true;
+    UnzipObject->AddListedEntry(entry);
+}
+
+} // namespace mUnzip

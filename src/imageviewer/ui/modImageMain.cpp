@@ -1,0 +1,120 @@
+#include "imageviewer/ui/modImageMain.h"
+
+#include "imageviewer/engine/FileOperations.h"
+#include "imageviewer/engine/ImageErrors.h"
+#include "imageviewer/ui/frmImageMain.h"
+#include "platform/UiServices.h"
+#include "shell/frmMain.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace modImageMain {
+
+namespace {
+
+struct Module
+{
+    ImageViewerState state;
+    bool autoOrient = true;
+    QString commandLine;
+    QPointer<frmImageMain> window;
+};
+
+Module& module()
+{
+    static Module instance;
+    return instance;
+}
+
+} // namespace
+
+void install(frmMain& main, const QString& line)
+{
+    module().commandLine = line;
+    main.setCommand(QStringLiteral("mnuimagevieweropen"), [&main] { showViewer(main); });
+}
+
+QString commandLineFrom(const QStringList& arguments)
+{
+    // The older platform passed one text; a shell has already split and unquoted ours.
+    if (arguments.size() == 1)
+        return u'"' + arguments.first() + u'"';
+    return arguments.join(u' ');
+}
+
+QString commandLine()
+{
+    return module().commandLine;
+}
+
+frmImageMain* showViewer(frmMain& main)
+{
+    if (frmImageMain* open = module().window.data()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            main.mdiArea()->setActiveSubWindow(sub);
+        }
+        return open;
+    }
+    auto* window = new frmImageMain;
+    module().window = window;
+    main.addChild(window);
+    window->load();
+    return window;
+}
+
+frmImageMain* viewer()
+{
+    return module().window.data();
+}
+
+ImageViewerState& state()
+{
+    return module().state;
+}
+
+bool& autoOrient()
+{
+    return module().autoOrient;
+}
+
+QString GetFileSize(const QString& path, QWidget* parent)
+{
+    const Result<qint64> length = FileOperations::fileLength(path);
+    if (!length) {
+        ReportImageError(length.error(), parent);
+        return QCoreApplication::translate("modImageMain", "0 Bytes");
+    }
+    return FileOperations::sizeText(*length);
+}
+
+void ReportImageError(const AppError& error, QWidget* parent)
+{
+    const ImageErrors::Report report = ImageErrors::report(error);
+    if (!report.shown)
+        return;
+    ui().message(parent, report.text, UiServices::Buttons::Ok,
+                 report.icon == ImageErrors::Report::Icon::Warning ? UiServices::Icon::Exclamation
+                                                                   : UiServices::Icon::Critical,
+                 report.title);
+}
+
+void fixedDialog(QDialog& dialog)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+void reset()
+{
+    if (frmImageMain* open = module().window.data())
+        delete open;
+    module() = Module{};
+}
+
+} // namespace modImageMain
