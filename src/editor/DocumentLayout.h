@@ -68,7 +68,11 @@ private:
         qreal drawnBottom = 0;
     };
 
+    // Lays out the edit, with one still waiting for the walk, and moves what a screen shows below it;
+    // false when the edit is Qt's to lay out.
     bool layOutEarly(int from, int oldLength, int length);
+    // Whether the document or the edits since the walk rule the early layout out for a span.
+    bool handsToQt(int spanEnd, int characters) const;
     void follow(int from, int oldLength, int length);
     bool drawsSafely(const QRectF& clip) const;
     void walk(int from, int end);

@@ -248,6 +248,9 @@ private slots:
         QTest::newRow("return near the end") << Paragraphs - 8 << 5 << "return" << false << false;
         QTest::newRow("pasted paragraphs")
             << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false << false;
+        QTest::newRow("more characters than the walk waits for") << 20 << 30 << line + ";" + line << false << false;
+        QTest::newRow("a letter below the paragraphs moved early")
+            << 20 << 30 << line + ";move:45000;type:y" << false << false;
     }
 
     void editsLandWhereQtPutsThem()
