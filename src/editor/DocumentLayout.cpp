@@ -1,4 +1,4 @@
-#include "editor/DocumentLayout.h"
+#include "editor/DocumentLayout_p.h"
 
 #include <QPaintDevice>
 #include <QTextBlock>
@@ -18,7 +18,13 @@
 #include <vector>
 
 // The early layout repeats what Qt's layout does for a paragraph of the root frame with no floating
-// frame beside it, in the same fixed-point steps, so that its positions are Qt's to the bit.
+// frame beside it, in the same fixed-point steps, so that its positions are Qt's to the bit. Those
+// steps are Qt's private code of one release: the build compiles this file only for the Qt it was
+// checked against (VELMORA_TYPING_LAYOUT in CMake), and another Qt's headers here mean a build that
+// mixes two Qts.
+#if !defined(VELMORA_TYPING_LAYOUT_QT) || QT_VERSION != VELMORA_TYPING_LAYOUT_QT
+#error "DocumentLayout repeats one Qt release's private layout: build it only through CMake's VELMORA_TYPING_LAYOUT"
+#endif
 
 namespace {
 
@@ -276,12 +282,6 @@ DocumentLayout::DocumentLayout(QTextDocument* document) : QTextDocumentLayout(do
     m_backstop.setSingleShot(true);
     m_backstop.setInterval(BackstopMs);
     connect(&m_backstop, &QTimer::timeout, this, &DocumentLayout::catchUp);
-}
-
-void DocumentLayout::install(QTextDocument* document)
-{
-    if (!qobject_cast<DocumentLayout*>(document->documentLayout()))
-        document->setDocumentLayout(new DocumentLayout(document));
 }
 
 void DocumentLayout::catchUp()
