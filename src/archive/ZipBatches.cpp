@@ -1,7 +1,6 @@
 #include "archive/ZipBatches.h"
 
 #include "archive/cZip.h"
-#include "platform/AppPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,7 @@ namespace {
 
 AppError failure(int code, const QString& what)
 {
-    AppError error = AppError::fromErrno(code, AppPaths::appName() + QStringLiteral(".cZip"));
+    AppError error = AppError::system(code, errorSource(u"cZip"));
     error.description = what + QStringLiteral(": ") + error.description;
     return error;
 }

@@ -41,7 +41,7 @@ int indexOfNamed(const QJsonArray& array, const QString& name)
 
 AppError failure(qint64 number, const QString& description)
 {
-    return AppError{number, QStringLiteral("RegistryStore"), description};
+    return AppError::registry(number, QStringLiteral("RegistryStore"), description);
 }
 
 // A missing file is an empty root; one that cannot be read or parsed is an error, never "empty",
@@ -72,7 +72,8 @@ Status saveRoot(Root root, const QJsonObject& object)
     if (path.isEmpty())
         return failure(ENOENT, tr("This root is not kept on this system"));
     if (!QDir().mkpath(QFileInfo(path).path()))
-        return failure(EACCES, tr("Cannot create the folder of %1").arg(path));
+        return AppError::system(EACCES, QStringLiteral("RegistryStore"),
+                                tr("Cannot create the folder of %1").arg(path));
     return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 

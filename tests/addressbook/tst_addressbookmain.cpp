@@ -43,8 +43,8 @@ private slots:
     void init()
     {
         m_db = std::make_unique<AddressFixture>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
+        QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                    QStringLiteral("0")));
         QVERIFY(mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
             AddressBookCommands::install(main);

@@ -26,8 +26,8 @@ class ArchiveSuite
 public:
     ArchiveSuite()
     {
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
+        QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                    QStringLiteral("0")));
         start();
     }
     ~ArchiveSuite() { mMain::Shutdown(); }

@@ -54,8 +54,8 @@ private slots:
     void init()
     {
         m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
+        QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                    QStringLiteral("0")));
         QVERIFY(mMain::Main([](frmMain& main) {
             DocumentCommands::install(main);
             frmCalculator::install(main);

@@ -31,8 +31,8 @@ public:
     void start(const QString& commandLine = {})
     {
         m_world = std::make_unique<TestWorld>();
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
+        QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                    QStringLiteral("0")));
         QVERIFY(mMain::Main([commandLine](frmMain& main) {
             DocumentCommands::install(main);
             modImageMain::install(main, commandLine);

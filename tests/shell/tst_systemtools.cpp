@@ -77,8 +77,8 @@ private slots:
         // Only the stand-ins are installed.
         qputenv("PATH", QFile::encodeName(m_bin->path()));
         qputenv("STANDIN_LOG", QFile::encodeName(m_log->path()));
-        SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                            QStringLiteral("0"));
+        QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                    QStringLiteral("0")));
         QVERIFY(mMain::Main([](frmMain& main) { SystemToolsCommands::install(main); }));
         m_main = mMain::mainWindow();
     }

@@ -12,8 +12,8 @@ void DocumentFixture::start()
     // Whatever an earlier test left behind goes first, so its world cannot undo this one's.
     shutDown();
     m_world = std::make_unique<TestWorld>();
-    SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                        QStringLiteral("0"));
+    QVERIFY(SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                                QStringLiteral("0")));
     QVERIFY(mMain::Main([](frmMain& main) { DocumentCommands::install(main); }));
     m_main = mMain::mainWindow();
     QVERIFY(active());

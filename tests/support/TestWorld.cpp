@@ -1,9 +1,15 @@
 #include "TestWorld.h"
 
+#include "platform/AppPaths.h"
+#include "platform/SettingsStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
 
 TestWorld::TestWorld()
 {
@@ -60,6 +66,15 @@ QString TestWorld::writeFile(const QString& relative, const QByteArray& bytes) c
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return full;
+}
+
+QString TestWorld::blockSettings() const
+{
+    const QString file = SettingsStore::filePath(AppPaths::appName());
+    QFile::remove(file);
+    QDir().mkpath(file);
+    return QStringLiteral("An error has occurred - Code: %1 Description: %2: %3")
+        .arg(QString::number(EISDIR), QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 void saveScreenshot(QWidget* widget, const QString& name)

@@ -22,6 +22,10 @@ public:
     QString configDir() const;
     QString path(const QString& relative) const; // inside the application folder
     QString writeFile(const QString& relative, const QByteArray& bytes) const;
+    // Puts a folder where the suite's settings file goes, so every later save fails as on a broken
+    // disk (permission bits would not stop root). Returns the text of the system error box a
+    // failed save shows.
+    QString blockSettings() const;
 
 private:
     QTemporaryDir m_root;
