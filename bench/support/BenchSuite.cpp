@@ -41,8 +41,9 @@ bool prepare(XServer& x, QString* document)
 frmMain* start(TestWorld&)
 {
     QApplication::setApplicationName(mMain::AppName);
-    SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                        QStringLiteral("0"));
+    if (!SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
+                             QStringLiteral("0")))
+        return nullptr;
     if (!mMain::Main([](frmMain& main) { DocumentCommands::install(main); }))
         return nullptr;
     frmMain* main = mMain::mainWindow();

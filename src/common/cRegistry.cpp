@@ -1,6 +1,5 @@
 #include "common/cRegistry.h"
 
-#include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -41,8 +40,9 @@ QString expandEnvironment(const QString& text)
 // The store's reason, for a store that refuses every write (a damaged file), is worth telling.
 QString withReason(const QString& description, const AppError& cause)
 {
-    return cause.number == RegistryStore::kDamaged ? description + QStringLiteral(" - ") + cause.description
-                                                   : description;
+    return cause.is(AppError::Domain::Registry, RegistryStore::kDamaged)
+               ? description + QStringLiteral(" - ") + cause.description
+               : description;
 }
 
 bool holdsReference(const QString& text)
@@ -71,12 +71,12 @@ bool isWholeNumber(const QVariant& value)
 
 QString cRegistry::source()
 {
-    return AppPaths::appName() + QStringLiteral(".cRegistry");
+    return errorSource(u"cRegistry");
 }
 
 AppError cRegistry::failure(qint64 number, const QString& description)
 {
-    return AppError{number, source(), description};
+    return AppError::registry(number, source(), description);
 }
 
 QString cRegistry::valueDescription(const QString& value) const

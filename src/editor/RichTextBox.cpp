@@ -150,7 +150,7 @@ Status RichTextBox::SaveFile(const QString& path, FileKind kind) const
         return writeFileAtomically(path, TextRTF());
     const std::optional<QByteArray> bytes = PlainText::encode(plainTextForFile(), m_plainCrlf, m_plainEncoding);
     if (!bytes)
-        return AppError::fromErrno(EILSEQ, QStringLiteral("VelmoraV2.RichTextBox"));
+        return AppError::system(EILSEQ, errorSource(u"RichTextBox"));
     return writeFileAtomically(path, *bytes);
 }
 
@@ -673,7 +673,7 @@ Status RichTextBox::SelPrint(QPrinter& printer) const
         selection.print(&printer);
     }
     if (printer.printerState() == QPrinter::Error)
-        return AppError{482, QStringLiteral("VelmoraV2.RichTextBox"), tr("Printer error")};
+        return AppError::application(482, errorSource(u"RichTextBox"), tr("Printer error"));
     return {};
 }
 

@@ -4,15 +4,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-AppError AppError::fromErrno(int err, QString source)
-{
-    return AppError{err, std::move(source), QString::fromLocal8Bit(std::strerror(err))};
-}
 
 namespace {
 
@@ -36,7 +30,7 @@ bool writeAll(int fd, const char* data, qsizetype size)
 Result<QString> resolveSaveTarget(const QString& path)
 {
     if (path.isEmpty())
-        return AppError::fromErrno(ENOENT);
+        return AppError::system(ENOENT);
     QString current = path;
     // The same bound the kernel puts on a chain of links.
     for (int hops = 0; hops < 40; ++hops) {
@@ -47,10 +41,10 @@ Result<QString> resolveSaveTarget(const QString& path)
             return current;
         const QString target = QFile::symLinkTarget(current);
         if (target.isEmpty())
-            return AppError::fromErrno(EIO);
+            return AppError::system(EIO);
         current = target;
     }
-    return AppError::fromErrno(ELOOP);
+    return AppError::system(ELOOP);
 }
 
 Status writeFileAtomically(const QString& path, const QByteArray& data)
@@ -70,16 +64,16 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
     };
     if (::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return AppError::fromErrno(EISDIR);
+            return AppError::system(EISDIR);
         if (::access(target.constData(), W_OK) != 0)
-            return AppError::fromErrno(errno);
+            return AppError::system(errno);
         mode = st.st_mode & 07777;
     }
 
     QByteArray temp = target + ".velmora-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        return AppError::fromErrno(errno);
+        return AppError::system(errno);
 
     int err = 0;
     if (!writeAll(fd, data.constData(), data.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
@@ -90,7 +84,7 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
         err = errno;
     if (err != 0) {
         ::unlink(temp.constData());
-        return AppError::fromErrno(err);
+        return AppError::system(err);
     }
     return {};
 }
@@ -101,10 +95,10 @@ Result<QByteArray> readWholeFile(const QString& path)
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int err = errno != 0 ? errno : (QFileInfo::exists(path) ? EACCES : ENOENT);
-        return AppError::fromErrno(err);
+        return AppError::system(err);
     }
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return AppError{EIO, {}, file.errorString()};
+        return AppError::system(EIO, {}, file.errorString());
     return data;
 }

@@ -92,9 +92,9 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
     const int fd = openLockFile(QFile::encodeName(path), mode);
     if (fd < 0) {
         const int err = errno;
-        return AppError{
+        return AppError::system(
             err, QStringLiteral("FileLock"),
-            tr("The lock file %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(err)))};
+            tr("The lock file %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
     }
     // flock cannot wait for a bounded time, so a busy lock is tried again after each pause.
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -108,11 +108,11 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
         if (err != EWOULDBLOCK || now >= deadline) {
             ::close(fd);
             if (err != EWOULDBLOCK)
-                return AppError::fromErrno(err, QStringLiteral("FileLock"));
-            return AppError{err, QStringLiteral("FileLock"),
-                            tr("Another program kept %1 locked for longer than %2 seconds")
-                                .arg(path)
-                                .arg(double(wait.count()) / 1000.0)};
+                return AppError::system(err, QStringLiteral("FileLock"));
+            return AppError::system(err, QStringLiteral("FileLock"),
+                                    tr("Another program kept %1 locked for longer than %2 seconds")
+                                        .arg(path)
+                                        .arg(double(wait.count()) / 1000.0));
         }
         if (!closes) {
             // Watching first and trying once more misses no close that comes in between.

@@ -42,7 +42,7 @@ int indexOfNamed(const QJsonArray& array, const QString& name)
 
 AppError failure(qint64 number, const QString& description)
 {
-    return AppError{number, QStringLiteral("RegistryStore"), description};
+    return AppError::registry(number, QStringLiteral("RegistryStore"), description);
 }
 
 // A missing file is an empty root; one that cannot be read or parsed is an error, never "empty",

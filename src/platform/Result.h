@@ -7,16 +7,41 @@
 #include <variant>
 
 // A failure as the suite reports it: a number, where it came from, and its text. Windows turn it
-// into the standard error boxes (shell/ErrorBoxes.h) or their own wording.
+// into the standard error boxes (shell/ErrorBoxes.h) or their own wording. The domain says whose
+// number it is, since the same number means different things to the system (errno 2, no such file)
+// and to SQLite (2, an internal fault): code that acts on a number asks `is(domain, number)`.
 struct AppError
 {
+    enum class Domain {
+        System,      // errno
+        Sqlite,      // SQLite's result codes
+        Transfer,    // the transfer control's numbers (InetErrors) and the FTP server's replies
+        Registry,    // the registry stand-in (RegistryStore, cRegistry)
+        Application, // the numbers the program itself raises, as the older platform numbered them
+    };
+
+    Domain domain = Domain::Application;
     qint64 number = 0;
     QString source;
     QString description;
 
     // A failed system call: the errno value and the system's text for it.
-    static AppError fromErrno(int err, QString source = {});
+    static AppError system(int err, QString source = {});
+    // The errno value with a text of the caller's, such as the file it was about.
+    static AppError system(int err, QString source, QString description);
+    static AppError sqlite(qint64 code, QString source, QString description);
+    static AppError transfer(qint64 number, QString source, QString description);
+    static AppError registry(qint64 number, QString source, QString description);
+    static AppError application(qint64 number, QString source, QString description);
+
+    bool is(Domain d, qint64 n) const { return domain == d && number == n; }
+    friend bool operator==(const AppError&, const AppError&) = default;
 };
+
+// The source of an error raised by one of the program's classes: the program's name, ".", and the
+// class name ("VelmoraV2.cZip"). Sources that the design gives as a fixed text ("CodeModule::VBUnzip2")
+// are written as they are.
+QString errorSource(QStringView className);
 
 // The one way an engine or store reports failure to the window that called it: either a value or
 // the AppError. Nothing is thrown across that boundary, so a slot never lets an exception reach the

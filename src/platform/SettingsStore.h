@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 
 // Per-user settings by application key, section and name, every value kept as text.
@@ -8,8 +10,8 @@ namespace SettingsStore {
 
 QString filePath(const QString& application);
 QString get(const QString& application, const QString& section, const QString& key, const QString& defaultValue);
-// Returns false when the store could not be written.
-bool save(const QString& application, const QString& section, const QString& key, const QString& value);
-bool remove(const QString& application, const QString& section, const QString& key);
+// A store that cannot be written gives the system's error, with the file in its description.
+Status save(const QString& application, const QString& section, const QString& key, const QString& value);
+Status remove(const QString& application, const QString& section, const QString& key);
 
 } // namespace SettingsStore

@@ -193,7 +193,7 @@ const Tool* find(const QString& command)
 
 Status start(const Tool& tool)
 {
-    const QString source = QStringLiteral("VelmoraV2.SystemTools");
+    const QString source = errorSource(u"SystemTools");
     QString notStarted;    // an installed program that would not start
     QString needsTerminal; // an installed terminal program with no terminal to run in
     for (const Program& candidate : tool.programs) {
@@ -219,14 +219,14 @@ Status start(const Tool& tool)
     }
 
     if (!notStarted.isEmpty())
-        return AppError{ENOEXEC, source, tr("The program %1 could not be started.").arg(notStarted)};
+        return AppError::system(ENOEXEC, source, tr("The program %1 could not be started.").arg(notStarted));
     QString text = tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
                        .arg(tr(tool.caption), packageList(tool.programs));
     if (!needsTerminal.isEmpty())
         text += tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
                    "Any of these Debian packages provides one: %2.")
                     .arg(needsTerminal, terminalPackageList());
-    return AppError{ENOENT, source, text};
+    return AppError::system(ENOENT, source, text);
 }
 
 } // namespace SystemTools

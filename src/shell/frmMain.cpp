@@ -2,6 +2,7 @@
 
 #include "platform/IconProvider.h"
 #include "platform/SettingsStore.h"
+#include "shell/ErrorBoxes.h"
 #include "shell/MainCommands.h"
 #include "shell/mMain.h"
 
@@ -96,7 +97,7 @@ double frmMain::twipsPerPixel()
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-std::optional<AppError> frmMain::load()
+Status frmMain::load()
 {
     mMain::DiallerMode = QStringLiteral("Setup");
 
@@ -112,7 +113,7 @@ std::optional<AppError> frmMain::load()
         bool ok = false;
         p.value = text.trimmed().toFloat(&ok);
         if (!ok)
-            return AppError{13, mMain::AppName + QStringLiteral(".frmMain"), tr("Type mismatch")};
+            return AppError::application(13, errorSource(u"frmMain"), tr("Type mismatch"));
     }
     const double tpp = twipsPerPixel();
     move(qRound(position[0].value / tpp), qRound(position[1].value / tpp));
@@ -120,7 +121,7 @@ std::optional<AppError> frmMain::load()
 
     setDocumentButtonsEnabled(false);
     LoadNewDoc();
-    return std::nullopt;
+    return {};
 }
 
 void frmMain::buildMenus()
@@ -712,14 +713,19 @@ void frmMain::storePosition()
     const double tpp = twipsPerPixel();
     const QPoint p = pos();
     const QSize s = size();
-    auto store = [](const char* key, double twips) {
-        SettingsStore::save(mMain::AppName, QStringLiteral("Settings"), QString::fromLatin1(key),
-                            QString::number(float(twips)));
-    };
-    store("MainLeft", p.x() * tpp);
-    store("MainTop", p.y() * tpp);
-    store("MainWidth", s.width() * tpp);
-    store("MainHeight", s.height() * tpp);
+    const std::pair<const char*, double> position[] = {{"MainLeft", p.x() * tpp},
+                                                       {"MainTop", p.y() * tpp},
+                                                       {"MainWidth", s.width() * tpp},
+                                                       {"MainHeight", s.height() * tpp}};
+    for (const auto& [key, twips] : position) {
+        const Status stored = SettingsStore::save(mMain::AppName, QStringLiteral("Settings"), QString::fromLatin1(key),
+                                                  QString::number(float(twips)));
+        // Told once; the program closes all the same, and the next start uses the last stored place.
+        if (!stored) {
+            ShowSystemError(stored.error(), this);
+            return;
+        }
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

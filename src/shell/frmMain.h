@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -31,7 +30,7 @@ public:
 
     // Restores the stored position and opens Document 1. A stored position that is not a number
     // makes the load fail.
-    std::optional<AppError> load();
+    Status load();
 
     using Command = std::function<void()>;
     void setCommand(const QString& id, Command command);

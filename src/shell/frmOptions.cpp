@@ -67,10 +67,10 @@ frmOptions::frmOptions(QWidget* parent)
 void frmOptions::apply()
 {
     const int value = chkSplashTime->isChecked() ? 1 : 0;
-    if (!SettingsStore::save(mMain::AppName, QStringLiteral("Options"), QStringLiteral("Show Splash at Startup"),
-                             QString::number(value))) {
-        ShowSystemError(
-            5, QStringLiteral("The settings could not be stored in ") + SettingsStore::filePath(mMain::AppName), this);
+    const Status saved = SettingsStore::save(mMain::AppName, QStringLiteral("Options"),
+                                             QStringLiteral("Show Splash at Startup"), QString::number(value));
+    if (!saved) {
+        ShowSystemError(saved.error(), this);
         return;
     }
     mMain::ShowSplashAtStartup = value;

@@ -68,7 +68,7 @@ frmMain* mainWindow()
 namespace {
 
 // Creates and loads the main window without showing it; the load's error when it failed.
-std::optional<AppError> buildMainWindow(const Installer& installSubsystems)
+Status buildMainWindow(const Installer& installSubsystems)
 {
     auto* main = new frmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
@@ -76,11 +76,10 @@ std::optional<AppError> buildMainWindow(const Installer& installSubsystems)
     installShellCommands(*main);
     if (installSubsystems)
         installSubsystems(*main);
-    if (std::optional<AppError> error = main->load()) {
+    Status loaded = main->load();
+    if (!loaded)
         delete main;
-        return error;
-    }
-    return std::nullopt;
+    return loaded;
 }
 
 // Does now what the first show would do besides mapping the window: the native window, styles and
@@ -110,7 +109,7 @@ bool Main(const Installer& installSubsystems)
     if (ok)
         ShowSplashAtStartup = splash;
 
-    std::optional<std::optional<AppError>> built; // set once the main window has been built
+    std::optional<Status> built; // set once the main window has been built
     if (ShowSplashAtStartup == 1) {
         frmSplash splashWindow;
         // The main window is built while the splash is up (once it is on the screen), so it can be
@@ -121,7 +120,7 @@ bool Main(const Installer& installSubsystems)
                 if (built)
                     return;
                 built = buildMainWindow(installSubsystems);
-                if (*built)
+                if (!*built)
                     splashWindow.accept();
                 else
                     prepareToShow(*mainWindowRef());
@@ -129,15 +128,15 @@ bool Main(const Installer& installSubsystems)
             Qt::QueuedConnection);
         // Mapped before the splash goes, so there is no moment without a window.
         QObject::connect(&splashWindow, &frmSplash::closing, &splashWindow, [&] {
-            if (built && !*built)
+            if (built && *built)
                 mainWindowRef()->show();
         });
         splashWindow.exec();
     }
     if (!built)
         built = buildMainWindow(installSubsystems);
-    if (const std::optional<AppError>& error = *built) {
-        ShowApplicationError(error->number, error->description);
+    if (!*built) {
+        ShowApplicationError(built->error().number, built->error().description);
         return false;
     }
     mainWindowRef()->show();

@@ -136,9 +136,7 @@ private slots:
                 ++questions;
                 return true;
             },
-            [](int) -> Status {
-                return AppError{19, QStringLiteral("test"), QStringLiteral("refused")};
-            },
+            [](int) -> Status { return AppError::sqlite(19, QStringLiteral("test"), QStringLiteral("refused")); },
         });
         QVERIFY(!done);
         QCOMPARE(done.error().number, 19);

@@ -232,7 +232,7 @@ void tst_cUnzip::tooManyIncludeNames()
     const Result<bool> result = u.unzip();
     QVERIFY(!result);
     QCOMPARE(result.error().number, 9);
-    QCOMPARE(result.error().source, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".VBUnzip");
+    QCOMPARE(result.error().source, QString("VelmoraV2.VBUnzip"));
     QCOMPARE(result.error().description, QString("Subscript out of range"));
     QVERIFY(!mUnzip::UnzipObject);
     QVERIFY(!QFileInfo::exists(m_world->filePath("out")));

@@ -268,6 +268,23 @@ private slots:
         QCOMPARE(control<QComboBox>("cboEncryption")->currentIndex(), 1);
     }
 
+    // A choice that cannot be stored is told as the system's error and stays chosen in the window.
+    void unstoredEncryptionChoiceIsToldAndKept()
+    {
+        control<QCheckBox>("chkEncrypt")->setChecked(true);
+        const QString refused = m_suite->world().blockSettings();
+        ui().answerMessage(UiServices::Answer::Ok);
+        auto* method = control<QComboBox>("cboEncryption");
+        method->setCurrentIndex(1);
+        const QList<ScriptedUiServices::Call> messages = ui().messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("System Error!"));
+        QCOMPARE(messages[0].icon, UiServices::Icon::Critical);
+        QCOMPARE(messages[0].text, refused);
+        QCOMPARE(method->currentIndex(), 1);
+        QVERIFY(control<QCheckBox>("chkEncrypt")->isChecked());
+    }
+
     void optionsMenuTogglesBoxAndTick()
     {
         auto* encrypt = control<QAction>("mnuEncrypt");

@@ -124,6 +124,7 @@ private slots:
     void connectFromProfiles();
     void localLists();
     void menus();
+    void activeModeIsRememberedOrTold();
 };
 
 void tst_FtpWindow::init()
@@ -780,6 +781,28 @@ void tst_FtpWindow::menus()
     QPointer<frmFTP> ftp = m_ftp;
     m_ftp->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
     QTRY_VERIFY(!ftp);
+}
+
+// The mode is kept for the next start; a store that cannot be written says why, and the box keeps
+// what the user chose.
+void tst_FtpWindow::activeModeIsRememberedOrTold()
+{
+    openWindow();
+    auto* active = control<QCheckBox>("chkActiveMode");
+    QVERIFY(!active->isChecked());
+    active->setChecked(true);
+    QCOMPARE(SettingsStore::get(mMain::AppName, QStringLiteral("FTP"), QStringLiteral("ActiveMode"), {}),
+             QStringLiteral("1"));
+    QVERIFY(ui().messages().isEmpty());
+
+    const QString refused = m_suite.world().blockSettings();
+    ui().answerMessage(Answer::Ok);
+    active->setChecked(false);
+    QCOMPARE(ui().messages().size(), 1);
+    QCOMPARE(lastMessage().title, QStringLiteral("System Error!"));
+    QCOMPARE(lastMessage().icon, UiServices::Icon::Critical);
+    QCOMPARE(lastMessage().text, refused);
+    QVERIFY(!active->isChecked());
 }
 
 QTEST_MAIN(tst_FtpWindow)

@@ -448,11 +448,16 @@ private slots:
 
     void errorTableFixedRows()
     {
-        QVERIFY(!ImageErrors::report(AppError{0, {}, {}}).shown);
-        QVERIFY(!ImageErrors::report(AppError{32755, {}, QStringLiteral("Cancel was selected.")}).shown);
-        const ImageErrors::Report media = ImageErrors::report(AppError{72, {}, {}});
+        QVERIFY(!ImageErrors::report(AppError::application(0, {}, {})).shown);
+        QVERIFY(!ImageErrors::report(AppError::application(32755, {}, QStringLiteral("Cancel was selected."))).shown);
+        const ImageErrors::Report media = ImageErrors::report(AppError::application(72, {}, {}));
         QCOMPARE(media.title, QStringLiteral("Media Error"));
         QCOMPARE(media.text, QStringLiteral("Disk media error. Cannot Continue!"));
+        // The table is the viewer's numbering: errno 72 is not its media error.
+        const AppError errno72 = AppError::system(72, {});
+        const ImageErrors::Report system = ImageErrors::report(errno72);
+        QCOMPARE(system.title, QStringLiteral("System Error"));
+        QCOMPARE(system.text, QStringLiteral("Error 72: ") + errno72.description);
         const ImageErrors::Report picture = ImageErrors::report(ImageErrors::invalidPicture(QStringLiteral("bad")));
         QCOMPARE(picture.title, QStringLiteral("System Error"));
         QCOMPARE(picture.text, QStringLiteral("Error 481: Invalid picture (bad)"));

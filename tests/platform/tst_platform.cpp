@@ -5,13 +5,22 @@
 #include "platform/FileLock.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
+#include "platform/Result.h"
 #include "platform/SettingsStore.h"
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+
+Q_DECLARE_METATYPE(AppError)
+
+// How a settings store is kept from writing its file; root ignores permission bits, so something
+// other than a file stands in the way.
+enum class Blocked { StoreIsAFolder, SuiteFolderIsAFile, ConfigHomeInsideAFile };
 
 // The platform stand-ins: settings, registry store, atomic files, command lines.
 class tst_Platform : public QObject
@@ -51,6 +60,123 @@ private slots:
         QCOMPARE(SettingsStore::get(QStringLiteral("Other"), QStringLiteral("Settings"), QStringLiteral("MainLeft"),
                                     QStringLiteral("none")),
                  QStringLiteral("none"));
+    }
+
+    void settingsWriteFailureIsTheSystemsError_data()
+    {
+        QTest::addColumn<Blocked>("blocked");
+        QTest::addColumn<int>("err");
+        QTest::newRow("store is a folder") << Blocked::StoreIsAFolder << EISDIR;
+        QTest::newRow("suite folder is a file") << Blocked::SuiteFolderIsAFile << ENOTDIR;
+        QTest::newRow("config home inside a file") << Blocked::ConfigHomeInsideAFile << ENOTDIR;
+    }
+
+    void settingsWriteFailureIsTheSystemsError()
+    {
+        QFETCH(Blocked, blocked);
+        QFETCH(int, err);
+        TestFolders world;
+        const QString suite = world.configDir() + QStringLiteral("/VelmoraV2");
+        switch (blocked) {
+        case Blocked::StoreIsAFolder:
+            QVERIFY(QDir().mkpath(suite + QStringLiteral("/VelmoraV2.conf")));
+            break;
+        case Blocked::SuiteFolderIsAFile:
+            QVERIFY(QFile::remove(suite) || !QFileInfo::exists(suite));
+            QVERIFY(writeFileAtomically(suite, "a file"));
+            break;
+        case Blocked::ConfigHomeInsideAFile:
+            QVERIFY(writeFileAtomically(world.configDir() + QStringLiteral("/plain"), "a file"));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(world.configDir() + QStringLiteral("/plain/home")));
+            break;
+        }
+        const QString file = QDir::toNativeSeparators(SettingsStore::filePath(QStringLiteral("VelmoraV2")));
+        const QString expected = file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        const Status saved = SettingsStore::save(QStringLiteral("VelmoraV2"), QStringLiteral("Settings"),
+                                                 QStringLiteral("MainLeft"), QStringLiteral("1"));
+        QVERIFY(!saved);
+        QVERIFY(saved.error().is(AppError::Domain::System, err));
+        QCOMPARE(saved.error().source, QStringLiteral("SettingsStore"));
+        QCOMPARE(saved.error().description, expected);
+    }
+
+    // errno 2, SQLite's 2 and the others' 2 are different errors, each with its own source and text.
+    void errorDomainsKeepTheirNumbersApart_data()
+    {
+        QTest::addColumn<AppError>("error");
+        QTest::addColumn<AppError::Domain>("domain");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("description");
+        const QString noFile = QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("errno") << AppError::system(2, errorSource(u"cZip")) << AppError::Domain::System
+                               << "VelmoraV2.cZip" << noFile;
+        {
+            QTemporaryDir gone;
+            QTest::newRow("errno of a read") << readWholeFile(gone.filePath(QStringLiteral("none"))).error()
+                                             << AppError::Domain::System << QString() << noFile;
+        }
+        QTest::newRow("SQLite") << AppError::sqlite(2, errorSource(u"SqliteFunctions"), "internal logic error")
+                                << AppError::Domain::Sqlite << "VelmoraV2.SqliteFunctions"
+                                << "internal logic error";
+        QTest::newRow("transfer") << AppError::transfer(2, errorSource(u"Inet"), "Server reply 2")
+                                  << AppError::Domain::Transfer << "VelmoraV2.Inet"
+                                  << "Server reply 2";
+        {
+            TestFolders world;
+            QTest::newRow("registry")
+                << RegistryStore::deleteKey(RegistryStore::CurrentUser, QStringLiteral("SOFTWARE\\None")).error()
+                << AppError::Domain::Registry << "RegistryStore"
+                << "The key does not exist";
+        }
+        QTest::newRow("application") << AppError::application(2, errorSource(u"frmMain"), "Two")
+                                     << AppError::Domain::Application << "VelmoraV2.frmMain"
+                                     << "Two";
+    }
+
+    void errorDomainsKeepTheirNumbersApart()
+    {
+        QFETCH(AppError, error);
+        QFETCH(AppError::Domain, domain);
+        QFETCH(QString, source);
+        QFETCH(QString, description);
+        QCOMPARE(error.domain, domain);
+        QCOMPARE(error.number, 2);
+        QCOMPARE(error.source, source);
+        QCOMPARE(error.description, description);
+        QVERIFY(error.is(domain, 2));
+        QVERIFY(!error.is(domain, 3));
+        for (AppError::Domain other : {AppError::Domain::System, AppError::Domain::Sqlite, AppError::Domain::Transfer,
+                                       AppError::Domain::Registry, AppError::Domain::Application}) {
+            if (other == domain)
+                continue;
+            QVERIFY(!error.is(other, 2));
+            AppError elsewhere = error;
+            elsewhere.domain = other;
+            QVERIFY(elsewhere != error);
+        }
+    }
+
+    void errorSourceIsProgramDotClass_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("zip") << "cZip"
+                             << "VelmoraV2.cZip";
+        QTest::newRow("unzip library") << "VBUnzip"
+                                       << "VelmoraV2.VBUnzip";
+        QTest::newRow("registry") << "cRegistry"
+                                  << "VelmoraV2.cRegistry";
+        QTest::newRow("main window") << "frmMain"
+                                     << "VelmoraV2.frmMain";
+        QTest::newRow("image viewer") << "modImageMain"
+                                      << "VelmoraV2.modImageMain";
+    }
+
+    void errorSourceIsProgramDotClass()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, source);
+        QCOMPARE(errorSource(className), source);
     }
 
     void registryStoreKeysAndValues()

@@ -69,8 +69,8 @@ private:
     static void store(const char* section, const char* key, const char* value)
     {
         if (value)
-            SettingsStore::save(mMain::AppName, QString::fromLatin1(section), QString::fromLatin1(key),
-                                QString::fromLatin1(value));
+            QVERIFY(SettingsStore::save(mMain::AppName, QString::fromLatin1(section), QString::fromLatin1(key),
+                                        QString::fromLatin1(value)));
     }
 
 private slots:
@@ -265,6 +265,28 @@ private slots:
             QCOMPARE(get("MainHeight"), QString::number(float(500 * tpp)));
         }
         QVERIFY(world.ui().unexpected().isEmpty());
+    }
+
+    // A position that cannot be stored is told once, as the system's error, and the program closes
+    // all the same.
+    void exitWithAStoreThatCannotBeWrittenStillCloses()
+    {
+        TestWorld world;
+        store("Options", "Show Splash at Startup", "0");
+        bool seen = false;
+        QVERIFY(start(&seen));
+        const QPointer<frmMain> main = mMain::mainWindow();
+        const QString refused = world.blockSettings();
+        world.ui().answerMessage(UiServices::Answer::Ok);
+        QVERIFY(main->runCommand(QStringLiteral("mnuFileExit")));
+        QVERIFY(!main || !main->isVisible());
+        const QList<ScriptedUiServices::Call> messages = world.ui().messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("System Error!"));
+        QCOMPARE(messages[0].icon, UiServices::Icon::Critical);
+        QCOMPARE(messages[0].text, refused);
+        QVERIFY(world.ui().unexpected().isEmpty());
+        QCOMPARE(world.ui().pendingAnswers(), 0);
     }
 
     // Child windows go while the frame is still a whole frmMain: a document that reads the main window

@@ -1,7 +1,13 @@
 #include "TestWorld.h"
 
+#include "platform/AppPaths.h"
+#include "platform/SettingsStore.h"
+
 #include <QDir>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
 
 TestWorld::TestWorld()
 {
@@ -13,6 +19,15 @@ TestWorld::TestWorld()
 TestWorld::~TestWorld()
 {
     setUiServices(std::move(m_previous));
+}
+
+QString TestWorld::blockSettings() const
+{
+    const QString file = SettingsStore::filePath(AppPaths::appName());
+    QFile::remove(file);
+    QDir().mkpath(file);
+    return QStringLiteral("An error has occurred - Code: %1 Description: %2: %3")
+        .arg(QString::number(EISDIR), QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 void saveScreenshot(QWidget* widget, const QString& name)

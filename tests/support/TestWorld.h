@@ -14,6 +14,10 @@ public:
     ~TestWorld();
 
     ScriptedUiServices& ui() { return *m_ui; }
+    // Puts a folder where the suite's settings file goes, so every later save fails as on a broken
+    // disk (permission bits would not stop root). Returns the text of the system error box a
+    // failed save shows.
+    QString blockSettings() const;
 
 private:
     ScriptedUiServices* m_ui = nullptr;

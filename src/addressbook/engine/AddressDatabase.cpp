@@ -18,7 +18,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("AddressDatabase", text);
 }
 
-const QString Source = QStringLiteral("VelmoraV2.modMain");
+const QString Source = errorSource(u"modMain");
 
 // SQLite's codes, so the numbers shown are the engine's own.
 constexpr qint64 CantOpen = 14;
@@ -113,7 +113,7 @@ Status prepare(QSqlDatabase& db)
     if (!check)
         return check.error();
     if (!check->next() || check->value(0).toInt() != 1)
-        return AppError{1, Source, tr("This SQLite library cannot enforce foreign keys.")};
+        return AppError::sqlite(1, Source, tr("This SQLite library cannot enforce foreign keys."));
     return {};
 }
 
@@ -130,10 +130,13 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
     for (const AddressDatabase::TableColumns& table : tableList) {
         // PRAGMA table_info takes no bound values; the table names are our own constants.
         Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA table_info(") + str(table.table) + u')', Source);
-        if (!q)
-            return AppError{q.error().number, Source,
-                            QDir::toNativeSeparators(path) + QStringLiteral(" cannot be read as an address book (") +
-                                q.error().description + QStringLiteral("). The file has been left as it was.")};
+        if (!q) {
+            AppError error = q.error();
+            error.description = QDir::toNativeSeparators(path) +
+                                QStringLiteral(" cannot be read as an address book (") + error.description +
+                                QStringLiteral("). The file has been left as it was.");
+            return error;
+        }
         QStringList found;
         while (q->next())
             found << q->value(1).toString();
@@ -152,7 +155,7 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
                                 : tr("%1 is not an address book database: it has a table %2 with other columns "
                                      "than the address book's. The file has been left as it was.")
                                       .arg(file, str(table.table));
-            return AppError{SchemaMismatch, Source, description};
+            return AppError::sqlite(SchemaMismatch, Source, description);
         }
     }
     return {};
@@ -176,12 +179,12 @@ Status create(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists())
-        return AppError{CantOpen, Source, tr("%1 exists already.").arg(QDir::toNativeSeparators(path))};
+        return AppError::sqlite(CantOpen, Source, tr("%1 exists already.").arg(QDir::toNativeSeparators(path)));
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!temp.open())
-        return AppError{CantOpen, Source,
-                        tr("The address book cannot be created in %1: %2")
-                            .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString())};
+        return AppError::sqlite(CantOpen, Source,
+                                tr("The address book cannot be created in %1: %2")
+                                    .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString()));
     temp.close();
     // A temporary file is private to its owner; the address book is an ordinary file.
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -214,9 +217,9 @@ Status create(const QString& path)
         return built;
     // rename() refuses to replace a file someone made in the meantime; theirs is kept.
     if (!temp.rename(path))
-        return AppError{CantOpen, Source,
-                        tr("The new address book could not be stored as %1: %2")
-                            .arg(QDir::toNativeSeparators(path), temp.errorString())};
+        return AppError::sqlite(CantOpen, Source,
+                                tr("The new address book could not be stored as %1: %2")
+                                    .arg(QDir::toNativeSeparators(path), temp.errorString()));
     temp.setAutoRemove(false);
     return {};
 }
@@ -228,13 +231,13 @@ Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
             return created.error();
     }
     if (!QFileInfo(path).isFile())
-        return AppError{CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" is not a file.")};
+        return AppError::sqlite(CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" is not a file."));
     // Checked before SQLite sees it: SQLite would take an empty file for a new database and write to it.
     if (!isSqliteFile(path))
-        return AppError{NotADatabase, Source,
-                        QDir::toNativeSeparators(path) +
-                            QStringLiteral(" is not an address book database (not an SQLite file, or it cannot be "
-                                           "read). The file has been left as it was.")};
+        return AppError::sqlite(NotADatabase, Source,
+                                QDir::toNativeSeparators(path) +
+                                    QStringLiteral(" is not an address book database (not an SQLite file, or it cannot "
+                                                   "be read). The file has been left as it was."));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);

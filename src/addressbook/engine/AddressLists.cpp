@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.frmAddressBook");
+const QString Source = errorSource(u"frmAddressBook");
 
 } // namespace
 

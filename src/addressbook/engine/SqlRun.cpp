@@ -23,14 +23,14 @@ AppError error(const QSqlError& error, const QString& source)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
-    return AppError{number, source, text};
+    return AppError::sqlite(number, source, text);
 }
 
 Result<QSqlQuery> query(const QSqlDatabase& db, const QString& statement, const QString& source,
                         const QVariantList& values)
 {
     if (!db.isOpen())
-        return AppError{1, source, tr("The address book database is not open.")};
+        return AppError::sqlite(1, source, tr("The address book database is not open."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(statement))

@@ -18,7 +18,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("SqliteFunctions", text);
 }
 
-const QString Source = QStringLiteral("VelmoraV2.SqliteFunctions");
+const QString Source = errorSource(u"SqliteFunctions");
 
 // UTF-8 as SQLite stores it, walked one code point at a time without copying. A malformed byte
 // stands for itself, so a damaged value still compares consistently instead of failing the query.
@@ -217,10 +217,10 @@ Status install(QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return AppError{1, Source, tr("The database driver is not SQLite.")};
+        return AppError::sqlite(1, Source, tr("The database driver is not SQLite."));
     sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
     if (!sqlite)
-        return AppError{1, Source, tr("The database is not open.")};
+        return AppError::sqlite(1, Source, tr("The database is not open."));
 
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
@@ -236,7 +236,7 @@ Status install(QSqlDatabase& db)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(sqlite, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation, nullptr);
     if (rc != SQLITE_OK)
-        return AppError{rc, Source, QString::fromUtf8(sqlite3_errmsg(sqlite))};
+        return AppError::sqlite(rc, Source, QString::fromUtf8(sqlite3_errmsg(sqlite)));
     return {};
 }
 

@@ -12,7 +12,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("modGetFunctions", text);
 }
 
-const QString Source = QStringLiteral("VelmoraV2.modGetFunctions");
+const QString Source = errorSource(u"modGetFunctions");
 // The older engine's overflow error, which a key past its width would have raised.
 constexpr qint64 Overflow = 6;
 
@@ -47,7 +47,7 @@ Result<int> nextId(const QString& statement, int limit, const QString& full)
     while (q->next())
         last = q->value(0).toLongLong();
     if (last >= limit)
-        return AppError{Overflow, Source, full};
+        return AppError::application(Overflow, Source, full);
     return int(last + 1);
 }
 
@@ -118,9 +118,9 @@ Result<int> nextSrNo()
             break;
     }
     if (position == MaxSrNo)
-        return AppError{Overflow, Source,
-                        QStringLiteral("The address book is full: contact numbers end at 32767. Delete a contact to "
-                                       "make room for a new one.")};
+        return AppError::application(Overflow, Source,
+                                     QStringLiteral("The address book is full: contact numbers end at 32767. Delete a "
+                                                    "contact to make room for a new one."));
     return position + 1;
 }
 

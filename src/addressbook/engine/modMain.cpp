@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.modMain");
+const QString Source = errorSource(u"modMain");
 
 QString& currentName()
 {

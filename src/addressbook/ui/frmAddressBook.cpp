@@ -277,7 +277,7 @@ Status frmAddressBook::showLookupTable(const QString& key)
 {
     const std::optional<LookupTable> table = lookupTable(key);
     if (!table)
-        return AppError{5, QStringLiteral("VelmoraV2.frmAddressBook"), tr("There is no table ") + key};
+        return AppError::application(5, errorSource(u"frmAddressBook"), tr("There is no table ") + key);
     Result<AddressLists::LookupTable> lookup =
         AddressLists::lookup(AddressQueries::lookupList(table->table, table->nameColumn));
     if (!lookup)
@@ -326,7 +326,7 @@ Status frmAddressBook::listNode(const QString& key, const QString& parentKey)
     else if (parentKey == StateKey && key.startsWith(StateKey) && id > 0)
         Sql = AddressQueries::contactsOfState(id);
     else
-        return AppError{5, QStringLiteral("VelmoraV2.frmAddressBook"), tr("No contacts belong to this node.")};
+        return AppError::application(5, errorSource(u"frmAddressBook"), tr("No contacts belong to this node."));
     if (Status filled = fillAddresses(); !filled)
         return filled;
     Lv->update();

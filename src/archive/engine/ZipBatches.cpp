@@ -16,7 +16,7 @@ namespace {
 
 AppError failure(int code, const QString& what)
 {
-    AppError error = AppError::fromErrno(code, AppPaths::appName() + QStringLiteral(".cZip"));
+    AppError error = AppError::system(code, errorSource(u"cZip"));
     error.description = what + QStringLiteral(": ") + error.description;
     return error;
 }

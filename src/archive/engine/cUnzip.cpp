@@ -7,7 +7,7 @@ cUnzip::cUnzip(QObject* parent) : QObject(parent) {}
 
 AppError cUnzip::outOfRange()
 {
-    return ArchiveErrors::subscriptOutOfRange(ArchiveErrors::source(QStringLiteral("cUnzip")));
+    return ArchiveErrors::subscriptOutOfRange(errorSource(u"cUnzip"));
 }
 
 Result<qint64> cUnzip::FilePackedSize(int index) const

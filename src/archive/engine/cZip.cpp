@@ -51,7 +51,7 @@ void cZip::setMessageLevel(int level)
 Result<QString> cZip::FileSpec(int index) const
 {
     if (index < 1 || index > FileSpecCount())
-        return ArchiveErrors::subscriptOutOfRange(ArchiveErrors::source(QStringLiteral("cZip")));
+        return ArchiveErrors::subscriptOutOfRange(errorSource(u"cZip"));
     return m_fileSpecs.at(index - 1);
 }
 

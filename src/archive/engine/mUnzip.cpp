@@ -10,7 +10,7 @@ namespace mUnzip {
 
 QString ErrorSource()
 {
-    return ArchiveErrors::source(QStringLiteral("VBUnzip"));
+    return errorSource(u"VBUnzip");
 }
 
 Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)

@@ -99,7 +99,7 @@ Result<int> ZipRun(cZip& zip)
     try {
         return archive(zip);
     } catch (const std::exception& e) {
-        return ArchiveErrors::fromException(e, ArchiveErrors::source(QStringLiteral("cZip")));
+        return ArchiveErrors::fromException(e, errorSource(u"cZip"));
     }
 }
 

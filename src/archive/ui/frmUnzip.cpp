@@ -199,7 +199,8 @@ void frmUnzip::buildMenus(QVBoxLayout* layout)
          {std::pair{mnuUseFolderNames, &chkUseFolderNames}, std::pair{mnuOverwritePrompt, &chkOverwritePrompt}}) {
         entry->setCheckable(true);
         entry->setChecked(true);
-        connect(entry, &QAction::triggered, this, [entry, box] {
+        // Named captures: clang 14 does not capture structured bindings.
+        connect(entry, &QAction::triggered, this, [entry = entry, box = box] {
             (*box)->setChecked(!(*box)->isChecked());
             entry->setChecked((*box)->isChecked());
         });

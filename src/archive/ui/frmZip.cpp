@@ -207,8 +207,10 @@ void frmZip::toggleOption(QCheckBox* box, QAction* menuEntry)
 
 void frmZip::saveEncryptionChoice()
 {
-    SettingsStore::save(AppPaths::appName(), settingsSection(), QStringLiteral("Encryption"),
-                        cboEncryption->currentData().toString());
+    const Status saved = SettingsStore::save(AppPaths::appName(), settingsSection(), QStringLiteral("Encryption"),
+                                             cboEncryption->currentData().toString());
+    if (!saved)
+        ShowSystemError(saved.error(), this);
 }
 
 void frmZip::connectEngine()

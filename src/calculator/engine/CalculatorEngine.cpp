@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -11,7 +10,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("CalculatorEngine", text);
 }
 
-const QString ErrorSource = QStringLiteral("VelmoraV2.CalculatorEngine");
+const QString ErrorSource = errorSource(u"CalculatorEngine");
 
 } // namespace
 
@@ -19,12 +18,12 @@ CalculatorEngine::CalculatorEngine(QChar decimalSeparator) : m_separator(decimal
 
 AppError CalculatorEngine::divisionByZero()
 {
-    return {11, ErrorSource, tr("Division by zero")};
+    return AppError::application(11, ErrorSource, tr("Division by zero"));
 }
 
 AppError CalculatorEngine::overflow()
 {
-    return {6, ErrorSource, QStringLiteral("Overflow")};
+    return AppError::application(6, ErrorSource, QStringLiteral("Overflow"));
 }
 
 void CalculatorEngine::setDisplay(const QString& text)
@@ -133,16 +132,16 @@ Status CalculatorEngine::applyOperator(Operator op)
 
     // Every step is checked, so an intermediate beyond the range fails the calculation even when
     // the next step would bring it back.
-    std::optional<AppError> failure;
-    auto checked = [&failure](const Decimal& value) {
-        if (!failure && value.exceedsDoubleRange())
-            failure = overflow();
+    Status outcome;
+    auto checked = [&outcome](const Decimal& value) {
+        if (outcome && value.exceedsDoubleRange())
+            outcome = overflow();
         return value;
     };
-    auto divide = [&failure, &checked](const Decimal& a, const Decimal& b) {
+    auto divide = [&outcome, &checked](const Decimal& a, const Decimal& b) {
         if (b.isZero()) {
-            if (!failure)
-                failure = divisionByZero();
+            if (outcome)
+                outcome = divisionByZero();
             return Decimal();
         }
         return checked(a / b);
@@ -191,8 +190,8 @@ Status CalculatorEngine::applyOperator(Operator op)
         return {};
     }
 
-    if (failure)
-        return *failure;
+    if (!outcome)
+        return outcome;
     calcresult = result;
     if (showResult)
         show(calcresult);

@@ -46,9 +46,9 @@ QString CertificateTrust::trustedFingerprint(const QString& server) const
 Status CertificateTrust::trust(const QString& server, const QString& fingerprint)
 {
     if (server.contains(u' ') || server.contains(u'\n') || fingerprint.contains(u' ') || fingerprint.isEmpty())
-        return AppError{
-            InetErrors::InvalidOperation, QStringLiteral("VelmoraV2.CertificateTrust"),
-            QCoreApplication::translate("Inet", "Not a server name and fingerprint: %1 %2").arg(server, fingerprint)};
+        return AppError::transfer(
+            InetErrors::InvalidOperation, errorSource(u"CertificateTrust"),
+            QCoreApplication::translate("Inet", "Not a server name and fingerprint: %1 %2").arg(server, fingerprint));
     QByteArray text;
     for (const auto& [name, known] : readEntries(m_path))
         if (name.compare(server, Qt::CaseInsensitive) != 0)

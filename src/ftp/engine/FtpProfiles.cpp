@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.FtpProfiles");
+const QString Source = errorSource(u"FtpProfiles");
 
 QString tr(const char* text)
 {
@@ -19,9 +19,11 @@ QString tr(const char* text)
 }
 
 // The platform's error with the file it was about, as the user needs to read it.
-AppError aboutFile(const AppError& error, const QString& path)
+AppError aboutFile(AppError error, const QString& path)
 {
-    return AppError{error.number, Source, path + QStringLiteral(": ") + error.description};
+    error.source = Source;
+    error.description = path + QStringLiteral(": ") + error.description;
+    return error;
 }
 
 bool needsQuotes(const QString& field)
@@ -158,8 +160,9 @@ Status write(const QString& path, const QList<FtpProfile>& table, const Password
         QStringList fields{QString::number(n), entry.name, entry.server, entry.userName, password, entry.extra};
         for (QString& field : fields) {
             if (field.contains(u'"') || field.contains(u'\r') || field.contains(u'\n') || field.contains(u'\0'))
-                return AppError{EINVAL, Source,
-                                tr("Profile %1 cannot be saved: a field holds a double quote or a line break.").arg(n)};
+                return AppError::system(
+                    EINVAL, Source,
+                    tr("Profile %1 cannot be saved: a field holds a double quote or a line break.").arg(n));
             if (needsQuotes(field))
                 field = u'"' + field + u'"';
         }

@@ -37,7 +37,7 @@ QString tr(const char* text)
 
 AppError invalid(const QString& description)
 {
-    return AppError{InetErrors::InvalidOperation, QStringLiteral("VelmoraV2.Inet"), description};
+    return AppError::transfer(InetErrors::InvalidOperation, errorSource(u"Inet"), description);
 }
 
 } // namespace

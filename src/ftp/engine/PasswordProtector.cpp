@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.PasswordProtector");
+const QString Source = errorSource(u"PasswordProtector");
 const QString Mark = QStringLiteral("vsb1:");
 constexpr auto Base64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
@@ -28,7 +28,7 @@ QString tr(const char* text)
 
 AppError systemError(int err, const QString& path)
 {
-    return AppError{err, Source, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err))};
+    return AppError::system(err, Source, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
 }
 
 bool sodiumReady()
@@ -59,7 +59,7 @@ Result<QByteArray> readKey(const QByteArray& path)
     if (err != 0)
         return systemError(err, QFile::decodeName(path));
     if (n != crypto_secretbox_KEYBYTES)
-        return AppError{EINVAL, Source, tr("The password key %1 is damaged.").arg(QFile::decodeName(path))};
+        return AppError::system(EINVAL, Source, tr("The password key %1 is damaged.").arg(QFile::decodeName(path)));
     key.truncate(n);
     return key;
 }
@@ -82,7 +82,7 @@ Result<QByteArray> PasswordProtector::key(bool create) const
 {
     const QByteArray path = QFile::encodeName(m_keyPath);
     Result<QByteArray> existing = readKey(path);
-    if (existing || !create || existing.error().number != ENOENT)
+    if (existing || !create || !existing.error().is(AppError::Domain::System, ENOENT))
         return existing;
 
     // Made whole in a private temporary file, then put in place without replacing a key another
@@ -117,7 +117,7 @@ Result<QString> PasswordProtector::protect(const QString& password) const
     if (password.isEmpty())
         return QString();
     if (!sodiumReady())
-        return AppError{EINVAL, Source, tr("The encryption library could not be started.")};
+        return AppError::system(EINVAL, Source, tr("The encryption library could not be started."));
     Result<QByteArray> secret = key(true);
     if (!secret)
         return secret.error();
@@ -134,11 +134,11 @@ Result<QString> PasswordProtector::protect(const QString& password) const
 
 Result<QString> PasswordProtector::reveal(const QString& field) const
 {
-    const auto damaged = [] { return AppError{EINVAL, Source, tr("A saved password cannot be read.")}; };
+    const auto damaged = [] { return AppError::system(EINVAL, Source, tr("A saved password cannot be read.")); };
     if (!isProtected(field))
         return damaged();
     if (!sodiumReady())
-        return AppError{EINVAL, Source, tr("The encryption library could not be started.")};
+        return AppError::system(EINVAL, Source, tr("The encryption library could not be started."));
     const auto decoded = QByteArray::fromBase64Encoding(field.mid(Mark.size()).toLatin1(),
                                                         Base64Options | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))

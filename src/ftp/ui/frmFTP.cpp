@@ -7,6 +7,7 @@
 #include "platform/IconProvider.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
+#include "shell/ErrorBoxes.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 #include "shell/widgets/LocalFileLists.h"
@@ -279,9 +280,11 @@ void frmFTP::buildControls()
     connect(cmdCancelTransfer, &QToolButton::clicked, ITC, &Inet::Abort);
     connect(drvLocalDrive, &DriveListBox::driveChanged, this, &frmFTP::drvLocalDrive_Change);
     connect(dirLocalDir, &DirListBox::pathChanged, this, &frmFTP::dirLocalDir_Change);
-    connect(chkActiveMode, &QCheckBox::toggled, this, [](bool active) {
-        SettingsStore::save(mMain::AppName, QStringLiteral("FTP"), QStringLiteral("ActiveMode"),
-                            active ? QStringLiteral("1") : QStringLiteral("0"));
+    connect(chkActiveMode, &QCheckBox::toggled, this, [this](bool active) {
+        const Status saved = SettingsStore::save(mMain::AppName, QStringLiteral("FTP"), QStringLiteral("ActiveMode"),
+                                                 active ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!saved)
+            ShowSystemError(saved.error(), this);
     });
 }
 
@@ -366,15 +369,17 @@ bool frmFTP::execute(const QString& operation)
 {
     const Status started = ITC->Execute(operation);
     if (!started)
-        showFailure(started.error().number, started.error().description);
+        showFailure(started.error());
     return bool(started);
 }
 
-void frmFTP::showFailure(qint64 code, const QString& info)
+void frmFTP::showFailure(const AppError& error)
 {
-    if (code == InetErrors::Cancelled)
+    // Only the transfer control's 87 is a cancel; the system's 87 is a failure like any other.
+    if (error.is(AppError::Domain::Transfer, InetErrors::Cancelled))
         return;
-    ui().message(this, QString::number(code) + u' ' + info, Buttons::Ok, Icon::Critical, tr("Error"));
+    ui().message(this, QString::number(error.number) + u' ' + error.description, Buttons::Ok, Icon::Critical,
+                 tr("Error"));
 }
 
 QString frmFTP::selectedRemote() const
@@ -657,11 +662,11 @@ void frmFTP::ITC_StateChanged(int state)
                 if (trusted)
                     m_retryAfterTrust = true;
                 else
-                    showFailure(trusted.error().number, trusted.error().description);
+                    showFailure(trusted.error());
             }
             return;
         }
-        showFailure(code, ITC->ResponseInfo());
+        showFailure(AppError::transfer(code, {}, ITC->ResponseInfo()));
         return;
     }
     if (state != Inet::icResponseCompleted)

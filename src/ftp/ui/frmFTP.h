@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+struct AppError;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -59,7 +60,7 @@ private:
     QString selectedRemote() const;
     QString localFolder() const;
     bool remoteListHas(const QString& line) const;
-    void showFailure(qint64 code, const QString& info);
+    void showFailure(const AppError& error);
 
     void cmdAccounts_Click();
     void cmdLogOff_Click();

@@ -14,7 +14,7 @@ namespace FileAttributes {
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.frmFileOperations");
+const QString Source = errorSource(u"frmFileOperations");
 
 // Samba's xattr_DOSATTRIB in NDR: a NUL-terminated hex text of the attributes (empty since
 // version 4), aligned to 2; the version and the union's level (both uint16), aligned to 4; then
@@ -81,10 +81,10 @@ QByteArray readXattr(const QByteArray& path, int* err)
 
 AppError noExtendedAttributes()
 {
-    return AppError{ImageErrors::PathFileAccess, Source,
-                    QStringLiteral("The file system of this file has no extended attributes, so it cannot keep the "
-                                   "Hidden, System, Archive and Temporary attributes; only Read-Only can be set "
-                                   "there.")};
+    return AppError::application(ImageErrors::PathFileAccess, Source,
+                                 QStringLiteral("The file system of this file has no extended attributes, so it cannot "
+                                                "keep the Hidden, System, Archive and Temporary attributes; only "
+                                                "Read-Only can be set there."));
 }
 
 mode_t currentUmask()

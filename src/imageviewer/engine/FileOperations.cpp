@@ -25,7 +25,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("FileOperations", text);
 }
 
-const QString Source = QStringLiteral("VelmoraV2.frmFileOperations");
+const QString Source = errorSource(u"frmFileOperations");
 
 AppError failure(int err)
 {
@@ -34,7 +34,8 @@ AppError failure(int err)
 
 AppError sameFile()
 {
-    return AppError{ImageErrors::PathFileAccess, Source, tr("The source and the destination are the same file")};
+    return AppError::application(ImageErrors::PathFileAccess, Source,
+                                 tr("The source and the destination are the same file"));
 }
 
 class UniqueFd
@@ -89,20 +90,20 @@ QByteArray resolvedTarget(const QString& path)
 
 // A target that exists must be another file and writable: replacing a read-only file is what
 // the read-only attribute is there to prevent.
-std::optional<AppError> checkTarget(const struct stat& source, const QByteArray& target)
+Status checkTarget(const struct stat& source, const QByteArray& target)
 {
     struct stat st
     {
     };
     if (::stat(target.constData(), &st) != 0)
-        return std::nullopt;
+        return {};
     if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
         return sameFile();
     if (S_ISDIR(st.st_mode))
         return failure(EISDIR);
     if (!(st.st_mode & S_IWUSR))
         return failure(EACCES);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -161,8 +162,8 @@ Status copyFile(const QString& from, const QString& to)
     const QByteArray target = resolvedTarget(to);
     if (target.isEmpty())
         return failure(ENOENT);
-    if (std::optional<AppError> refused = checkTarget(source, target))
-        return *refused;
+    if (Status allowed = checkTarget(source, target); !allowed)
+        return allowed;
 
     QByteArray temp = target + ".velmora-XXXXXX";
     UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
@@ -195,8 +196,8 @@ Status moveFile(const QString& from, const QString& to)
     const QByteArray target = QFile::encodeName(to);
     if (target.isEmpty())
         return failure(ENOENT);
-    if (std::optional<AppError> refused = checkTarget(st, target))
-        return *refused;
+    if (Status allowed = checkTarget(st, target); !allowed)
+        return allowed;
     if (::rename(source.constData(), target.constData()) == 0)
         return {};
     if (errno != EXDEV)

@@ -16,7 +16,7 @@ QString tr(const char* text)
 
 QString defaultSource()
 {
-    return QStringLiteral("VelmoraV2.modImageMain");
+    return errorSource(u"modImageMain");
 }
 
 qint64 numberForErrno(int err)
@@ -56,8 +56,8 @@ qint64 numberForErrno(int err)
 
 AppError fromErrno(int err, const QString& source)
 {
-    return AppError{numberForErrno(err), source.isEmpty() ? defaultSource() : source,
-                    QString::fromLocal8Bit(std::strerror(err))};
+    return AppError::application(numberForErrno(err), source.isEmpty() ? defaultSource() : source,
+                                 QString::fromLocal8Bit(std::strerror(err)));
 }
 
 AppError invalidPicture(const QString& decoderText, const QString& source)
@@ -65,7 +65,7 @@ AppError invalidPicture(const QString& decoderText, const QString& source)
     QString description = tr("Invalid picture");
     if (!decoderText.isEmpty())
         description = tr("Invalid picture (%1)").arg(decoderText);
-    return AppError{InvalidPicture, source.isEmpty() ? defaultSource() : source, description};
+    return AppError::application(InvalidPicture, source.isEmpty() ? defaultSource() : source, description);
 }
 
 AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& source)
@@ -80,12 +80,18 @@ AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& so
                   .arg(megabytes(bytes), megabytes(limitBytes))
             : tr("The picture would need %1 MB of memory to show; pictures needing up to %2 MB are shown.")
                   .arg(megabytes(bytes), megabytes(limitBytes));
-    return AppError{OutOfMemory, source.isEmpty() ? defaultSource() : source, description};
+    return AppError::application(OutOfMemory, source.isEmpty() ? defaultSource() : source, description);
 }
 
 Report report(const AppError& error)
 {
     using I = Report::Icon;
+    const auto systemError = [&] {
+        return Report{true, tr("System Error"), I::Error, tr("Error %1: %2").arg(error.number).arg(error.description)};
+    };
+    // The table is the viewer's own numbering; another domain's number only means itself.
+    if (error.domain != AppError::Domain::Application)
+        return systemError();
     switch (error.number) {
     case None:
     case Cancelled:
@@ -106,7 +112,7 @@ Report report(const AppError& error)
     case MediaError:
         return {true, tr("Media Error"), I::Error, tr("Disk media error. Cannot Continue!")};
     default:
-        return {true, tr("System Error"), I::Error, tr("Error %1: %2").arg(error.number).arg(error.description)};
+        return systemError();
     }
 }
 

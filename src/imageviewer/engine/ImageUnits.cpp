@@ -31,7 +31,7 @@ double roundHalfEven(double value)
 
 AppError overflowError()
 {
-    return AppError{6, QStringLiteral("VelmoraV2.frmImageMain"), QStringLiteral("Overflow")};
+    return AppError::application(6, errorSource(u"frmImageMain"), QStringLiteral("Overflow"));
 }
 
 Result<qint16> toInteger16(double value)

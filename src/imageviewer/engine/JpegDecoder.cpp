@@ -14,7 +14,7 @@ namespace JpegDecoder {
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.PictureDecoder");
+const QString Source = errorSource(u"PictureDecoder");
 
 // libjpeg reports a fatal error by calling back; we jump out of the library with its message.
 struct ErrorManager

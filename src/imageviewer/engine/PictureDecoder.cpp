@@ -34,7 +34,7 @@ namespace PictureDecoder {
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.PictureDecoder");
+const QString Source = errorSource(u"PictureDecoder");
 
 // An animation whose frames outnumber this is shown up to here; nothing real comes close.
 constexpr int MaxFrames = 5000;
@@ -105,7 +105,7 @@ Result<Picture> readFrames(QImageReader& reader, qint64 limit)
 }
 
 // Opening the file ourselves gives the system's own reason when it cannot be read at all.
-std::optional<AppError> checkReadable(const QString& path)
+Status checkReadable(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -120,7 +120,7 @@ std::optional<AppError> checkReadable(const QString& path)
     ::close(fd);
     if (directory)
         return ImageErrors::fromErrno(EISDIR, Source);
-    return std::nullopt;
+    return {};
 }
 
 AppError readFailure(const QImageReader& reader)
@@ -136,8 +136,8 @@ AppError readFailure(const QImageReader& reader)
 Result<Picture> decode(const QString& path, const Options& options)
 {
     raiseAllocationLimit();
-    if (std::optional<AppError> unreadable = checkReadable(path))
-        return *unreadable;
+    if (Status readable = checkReadable(path); !readable)
+        return readable.error();
 
     if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, options.memoryLimitBytes)) {
         if (!*jpeg)
@@ -191,12 +191,12 @@ Status saveAsBitmap(const QImage& image, const QString& path)
         painter.drawImage(0, 0, image);
     }
     if (!writer.write(out))
-        return AppError{ImageErrors::PathFileAccess, Source, writer.errorString()};
+        return AppError::application(ImageErrors::PathFileAccess, Source, writer.errorString());
     // The platform's save reports errno values; the viewer's table has numbers of its own.
     const Status saved = writeFileAtomically(path, buffer.data());
-    if (!saved)
+    if (!saved && saved.error().domain == AppError::Domain::System)
         return ImageErrors::fromErrno(int(saved.error().number), Source);
-    return {};
+    return saved;
 }
 
 } // namespace PictureDecoder

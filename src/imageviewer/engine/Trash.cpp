@@ -18,7 +18,7 @@ namespace Trash {
 
 namespace {
 
-const QString Source = QStringLiteral("VelmoraV2.frmFileOperations");
+const QString Source = errorSource(u"frmFileOperations");
 
 bool stat(const QString& path, struct stat* st)
 {

@@ -131,10 +131,10 @@ void frmImageMain::load()
         dlgCD.fileName = path;
         startLoad(path, [this, path](Result<Picture> picture) {
             if (!picture) {
-                if (picture.error().number == ImageErrors::InvalidPicture)
+                if (picture.error().is(AppError::Domain::Application, ImageErrors::InvalidPicture))
                     ui().message(this, tr("Invalid Picture"), UiServices::Buttons::Ok, UiServices::Icon::Exclamation,
                                  tr("Error"));
-                else if (picture.error().number == ImageErrors::OutOfMemory)
+                else if (picture.error().is(AppError::Domain::Application, ImageErrors::OutOfMemory))
                     modImageMain::ReportImageError(picture.error(), this);
                 return; // the other failures of the load pass unreported
             }

@@ -111,7 +111,7 @@ void frmImageMain::Print()
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QPainter painter;
     if (!painter.begin(&printer)) {
-        modImageMain::ReportImageError(AppError{482, QStringLiteral("VelmoraV2.frmImageMain"), tr("Printer error")},
+        modImageMain::ReportImageError(AppError::application(482, errorSource(u"frmImageMain"), tr("Printer error")),
                                        this);
         return;
     }

@@ -1,6 +1,5 @@
 #include "shell/widgets/cBrowseForFolder.h"
 
-#include "platform/AppPaths.h"
 #include "platform/UiServices.h"
 
 #include <QDir>
@@ -14,7 +13,7 @@ cBrowseForFolder::cBrowseForFolder(QObject* parent) : QObject(parent) {}
 
 QString cBrowseForFolder::source()
 {
-    return AppPaths::appName() + QStringLiteral(".cBrowseForFolder");
+    return errorSource(u"cBrowseForFolder");
 }
 
 quint32 cBrowseForFolder::BuildFlags() const
@@ -55,7 +54,7 @@ Result<QString> cBrowseForFolder::PathToItemList(const QString& path) const
     const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     if (full.size() >= 260) {
         const int code = ENAMETOOLONG;
-        return AppError{ErrorBase + code, source(), QString::fromLocal8Bit(std::strerror(code))};
+        return AppError::application(ErrorBase + code, source(), QString::fromLocal8Bit(std::strerror(code)));
     }
     return full;
 }
@@ -111,7 +110,7 @@ Result<QString> cBrowseForFolder::BrowseForFolder()
 Status cBrowseForFolder::SetFolder(const QString& path)
 {
     if (!m_open)
-        return AppError{ErrorNotDisplayed, source(), tr("Operation invalid unless dialog is displayed.")};
+        return AppError::application(ErrorNotDisplayed, source(), tr("Operation invalid unless dialog is displayed."));
     m_selection = path;
     return {};
 }
@@ -119,7 +118,7 @@ Status cBrowseForFolder::SetFolder(const QString& path)
 Status cBrowseForFolder::SetStatus(const QString& text)
 {
     if (!m_open)
-        return AppError{ErrorNotDisplayed, source(), tr("Operation invalid unless dialog is displayed.")};
+        return AppError::application(ErrorNotDisplayed, source(), tr("Operation invalid unless dialog is displayed."));
     m_status = text;
     return {};
 }
