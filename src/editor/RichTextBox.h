@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <QColor>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <optional>
