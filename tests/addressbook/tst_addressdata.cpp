@@ -2,8 +2,8 @@
 
 #include "addressbook/engine/AddressDatabase.h"
 #include "addressbook/engine/AddressLists.h"
-#include "addressbook/engine/AddressQueries.h"
 #include "addressbook/engine/BirthDate.h"
+#include "addressbook/engine/ContactFilter.h"
 #include "addressbook/engine/ContactStore.h"
 #include "addressbook/engine/modGetFunctions.h"
 #include "addressbook/engine/modMain.h"
@@ -17,6 +17,9 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(ContactFilter)
+Q_DECLARE_METATYPE(AddressLists::Lookup)
+
 namespace {
 
 QStringList names(const std::vector<AddressLists::ContactRow>& rows)
@@ -27,10 +30,9 @@ QStringList names(const std::vector<AddressLists::ContactRow>& rows)
     return list;
 }
 
-QStringList listed(const QString& statement)
+QStringList listed(const ContactFilter& filter)
 {
-    Result<std::vector<AddressLists::ContactRow>> rows =
-        AddressLists::contacts(statement + AddressQueries::OrderByName);
+    Result<std::vector<AddressLists::ContactRow>> rows = AddressLists::contacts(filter);
     if (!rows)
         qWarning("%s", qPrintable(rows.error().description));
     return rows ? names(*rows) : QStringList{QStringLiteral("<error>")};
@@ -186,9 +188,38 @@ private slots:
         QCOMPARE(m_db->count(QStringLiteral("Home")), 1);
     }
 
-    // The window's statements, written with mixed-case identifiers, give the contacts they should.
-    void contactQueriesFilterAsNamed()
+    // Each filter lists the contacts it names, and a letter is matched as that letter, also when it is
+    // one of LIKE's wildcards or a quote.
+    void contactFiltersListTheirContacts_data()
     {
+        QTest::addColumn<ContactFilter>("filter");
+        QTest::addColumn<QStringList>("names");
+        const ContactFilter all = ContactFilter::all();
+        // Sorted by the case-folded name: punctuation before the letters, "\\" and "_" too.
+        QTest::newRow("all with a home") << all
+                                         << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Maria", "Mark"};
+        QTest::newRow("group") << ContactFilter::ofGroup(2) << QStringList{"Maria"};
+        QTest::newRow("default group") << ContactFilter::ofGroup(1)
+                                       << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Mark"};
+        QTest::newRow("group of nobody") << ContactFilter::ofGroup(9) << QStringList{};
+        QTest::newRow("city") << ContactFilter::ofCity(3) << QStringList{"Mark"};
+        QTest::newRow("state") << ContactFilter::ofState(2) << QStringList{"Anna", "Maria"};
+        QTest::newRow("state and letter") << ContactFilter::ofState(2).startingWith(u'M') << QStringList{"Maria"};
+        QTest::newRow("city and a letter of nobody") << ContactFilter::ofCity(2).startingWith(u'Z') << QStringList{};
+        QTest::newRow("group and letter") << ContactFilter::ofGroup(1).startingWith(u'A') << QStringList{"Anna"};
+        QTest::newRow("small letter") << all.startingWith(u'm') << QStringList{"Maria", "Mark"};
+        QTest::newRow("percent") << all.startingWith(u'%') << QStringList{"%Percy"};
+        QTest::newRow("underscore") << all.startingWith(u'_') << QStringList{"_Under"};
+        QTest::newRow("backslash") << all.startingWith(u'\\') << QStringList{"\\Back"};
+        QTest::newRow("apostrophe") << all.startingWith(u'\'') << QStringList{"'Tis"};
+        QTest::newRow("letter after a birthday") << all.bornOn(1, 1).startingWith(u'A') << QStringList{"Anna"};
+        QTest::newRow("without its letter")
+            << ContactFilter::ofState(2).startingWith(u'M').unnarrowed() << QStringList{"Anna", "Maria"};
+    }
+    void contactFiltersListTheirContacts()
+    {
+        QFETCH(ContactFilter, filter);
+        QFETCH(QStringList, names);
         m_db->addState(2, QStringLiteral("Bavaria"));
         m_db->addCity(2, QStringLiteral("Munich"), 2);
         m_db->addCity(3, QStringLiteral("Leeds"), 1);
@@ -197,16 +228,57 @@ private slots:
         m_db->addContact(2, QStringLiteral("Mark"), 3, 1);
         m_db->addContact(3, QStringLiteral("Anna"), 2, 1);
         m_db->exec(QStringLiteral("insert into Names values (4, 1, '', 'No Home', '', '', null)"));
+        m_db->addContact(5, QStringLiteral("%Percy"));
+        m_db->addContact(6, QStringLiteral("_Under"));
+        m_db->addContact(7, QStringLiteral("'Tis"));
+        m_db->addContact(8, QStringLiteral("\\Back"));
+        QCOMPARE(listed(filter), names);
+    }
 
-        QCOMPARE(listed(AddressQueries::contactQuery()), (QStringList{"Anna", "Maria", "Mark"}));
-        QCOMPARE(listed(AddressQueries::contactsOfGroup(2)), QStringList{"Maria"});
-        QCOMPARE(listed(AddressQueries::contactsOfCity(3)), QStringList{"Mark"});
-        QCOMPARE(listed(AddressQueries::contactsOfState(2)), (QStringList{"Anna", "Maria"}));
-        QCOMPARE(listed(AddressQueries::contactsOfState(2) + AddressQueries::nameStartsWith(u'M')),
-                 QStringList{"Maria"});
-        QCOMPARE(listed(AddressQueries::contactsOfCity(2) + AddressQueries::nameStartsWith(u'Z')), QStringList{});
+    void contactRowsCarryTheirNumbersAndHomes()
+    {
+        m_db->addCity(2, QStringLiteral("Leeds"));
+        m_db->addContact(12, QStringLiteral("Twelve"), 2, 1, {}, QStringLiteral("1970-01-02"));
+        m_db->addContact(3, QStringLiteral("Three"));
+        const Result<std::vector<AddressLists::ContactRow>> rows = AddressLists::contacts(ContactFilter::all());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), size_t(2));
+        const AddressLists::ContactRow& twelve = rows->at(1);
+        QCOMPARE(rows->at(0).srNo, 3);
+        QCOMPARE(twelve.srNo, 12);
+        QCOMPARE(twelve.hAddress, QStringLiteral("Street 1"));
+        QCOMPARE(twelve.cityName, QStringLiteral("Leeds"));
+        QCOMPARE(twelve.hPhone1, QStringLiteral("H1"));
+        QCOMPARE(twelve.hMobile, QStringLiteral("HM"));
+        QCOMPARE(twelve.birthDate, std::optional<QDate>(QDate(1970, 1, 2)));
+        QCOMPARE(rows->at(0).birthDate, std::nullopt);
+    }
 
-        // The reports' joins, as nested and as written.
+    // A letter or a birthday replaces the narrowing before it; the node's scope stays.
+    void narrowingReplacesTheOneBefore()
+    {
+        const ContactFilter city = ContactFilter::ofCity(4);
+        const ContactFilter lettered = city.bornOn(3, 7).startingWith(u'K');
+        QCOMPARE(lettered.scope(), ContactFilter::Scope::City);
+        QCOMPARE(lettered.id(), 4);
+        QCOMPARE(lettered.letter(), std::optional<QChar>(u'K'));
+        QVERIFY(!lettered.birthday());
+        const ContactFilter born = lettered.bornOn(3, 7);
+        QVERIFY(!born.letter());
+        QVERIFY(born.birthday() == (ContactFilter::Birthday{3, 7}));
+        QVERIFY(born.unnarrowed() == city);
+        QVERIFY(ContactFilter() == ContactFilter::all());
+        QVERIFY(!(ContactFilter::ofGroup(4) == city));
+    }
+
+    // The reports' joins, as nested and as written.
+    void reportJoinsRunAsWritten()
+    {
+        m_db->addState(2, QStringLiteral("Bavaria"));
+        m_db->addCity(2, QStringLiteral("Munich"), 2);
+        m_db->addCity(3, QStringLiteral("Leeds"), 1);
+        m_db->addContact(1, QStringLiteral("Maria"), 2, 1);
+        m_db->addContact(2, QStringLiteral("Mark"), 3, 1);
         QCOMPARE(m_db->exec(QStringLiteral("Select State.StateName from State inner join (City inner join Home on "
                                            "City.CityID = Home.CityID) on State.StateID = City.StateID where "
                                            "(((Home.SrNo)=1))"))
@@ -225,8 +297,7 @@ private slots:
         const QStringList given{"bob", "Émile", "alice", "Zoë", "émilie", "Carl"};
         for (int i = 0; i < given.size(); ++i)
             m_db->addContact(i + 1, given.at(i));
-        QCOMPARE(listed(AddressQueries::contactQuery()),
-                 (QStringList{"alice", "bob", "Carl", "Zoë", "Émile", "émilie"}));
+        QCOMPARE(listed(ContactFilter::all()), (QStringList{"alice", "bob", "Carl", "Zoë", "Émile", "émilie"}));
     }
 
     void likeIgnoresCaseInEveryAlphabet_data()
@@ -306,9 +377,10 @@ private slots:
         m_db->addContact(2, QStringLiteral("Leap Too"), 1, 1, {}, QStringLiteral("2004-02-29"));
         m_db->addContact(3, QStringLiteral("March"), 1, 1, {}, QStringLiteral("1981-03-01"));
         m_db->addContact(4, QStringLiteral("Unknown"));
-        QCOMPARE(listed(AddressQueries::contactQuery() + AddressQueries::birthdayOn(29, 2)),
-                 (QStringList{"Leap", "Leap Too"}));
-        QCOMPARE(listed(AddressQueries::contactQuery() + AddressQueries::birthdayOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::all().bornOn(29, 2)), (QStringList{"Leap", "Leap Too"}));
+        QCOMPARE(listed(ContactFilter::all().bornOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::ofCity(1).bornOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::all().bornOn(2, 29)), QStringList{});
     }
 
     void nextSrNo_data()
@@ -497,6 +569,7 @@ private slots:
         QFETCH(QChar, letter);
         Contact other;
         other.name = QStringLiteral("Zed");
+        other.groupName = QStringLiteral("Default");
         other.hCity = other.bCity = QStringLiteral("..");
         QVERIFY(ContactStore::save(other, std::nullopt));
         Contact c;
@@ -515,9 +588,9 @@ private slots:
         QCOMPARE(back->emails, QStringList{name});
         QCOMPARE(m_db->count(QStringLiteral("Names")), 2);
 
-        QVERIFY(listed(AddressQueries::contactQuery()).contains(name));
+        QVERIFY(listed(ContactFilter::all()).contains(name));
         for (char16_t l = u'A'; l <= u'Z'; ++l) {
-            const QStringList found = listed(AddressQueries::contactQuery() + AddressQueries::nameStartsWith(QChar(l)));
+            const QStringList found = listed(ContactFilter::all().startingWith(QChar(l)));
             QCOMPARE(found.contains(name), QChar(l) == letter);
         }
     }
@@ -658,17 +731,40 @@ private slots:
         QVERIFY(c.error().description.contains(QStringLiteral("42")));
     }
 
-    void lookupTableGivesHeadingsAndRows()
+    void lookupTablesGiveHeadingsAndRowsByName_data()
     {
+        QTest::addColumn<AddressLists::Lookup>("table");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("groups") << AddressLists::Lookup::Groups << QStringList{"GroupID", "GroupName"}
+                                << QList<qint64>{1, 2} << QStringList{"Default", "zebras"};
+        QTest::newRow("cities") << AddressLists::Lookup::Cities << QStringList{"CityID", "CityName"}
+                                << QList<qint64>{1, 2} << QStringList{"..", "Aachen"};
+        QTest::newRow("states") << AddressLists::Lookup::States << QStringList{"StateID", "StateName"}
+                                << QList<qint64>{1, 3, 2} << QStringList{"..", "bavaria", "Saxony"};
+    }
+    void lookupTablesGiveHeadingsAndRowsByName()
+    {
+        QFETCH(AddressLists::Lookup, table);
+        QFETCH(QStringList, headings);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QStringList, names);
         m_db->addCity(2, QStringLiteral("Aachen"));
-        const Result<AddressLists::LookupTable> t =
-            AddressLists::lookup(AddressQueries::lookupList(QStringLiteral("City"), QStringLiteral("CityName")));
+        m_db->addGroup(2, QStringLiteral("zebras"));
+        m_db->addState(2, QStringLiteral("Saxony"));
+        m_db->addState(3, QStringLiteral("bavaria"));
+        const Result<AddressLists::LookupTable> t = AddressLists::lookup(table);
         QVERIFY(t);
-        QCOMPARE(t->idHeading, QStringLiteral("CityID"));
-        QCOMPARE(t->nameHeading, QStringLiteral("CityName"));
-        QCOMPARE(t->rows.size(), size_t(2));
-        QCOMPARE(t->rows.at(0).name, QStringLiteral(".."));
-        QCOMPARE(t->rows.at(1).id, 2);
+        QCOMPARE((QStringList{t->idHeading, t->nameHeading}), headings);
+        QList<qint64> shownIds;
+        QStringList shownNames;
+        for (const AddressLists::LookupRow& row : t->rows) {
+            shownIds << row.id;
+            shownNames << row.name;
+        }
+        QCOMPARE(shownIds, ids);
+        QCOMPARE(shownNames, names);
     }
 
     // A file under the database's name that is not an address book is reported, not changed, and
