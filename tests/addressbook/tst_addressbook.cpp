@@ -3,7 +3,7 @@
 #include "TestWorld.h"
 #include "WhenModal.h"
 
-#include "addressbook/engine/AddressQueries.h"
+#include "addressbook/engine/ContactFilter.h"
 #include "addressbook/engine/modMain.h"
 #include "addressbook/ui/AddressBookMenus.h"
 #include "addressbook/ui/AddressListView.h"
@@ -20,17 +20,40 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWidgetAction>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(ContactFilter)
+
 using Call = ScriptedUiServices::Call;
 using A = UiServices::Answer;
 using B = UiServices::Buttons;
 using I = UiServices::Icon;
+
+namespace {
+
+// The contact list's headings in French, as a translation of the suite would give them.
+class HeadingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        static const QHash<QByteArray, QString> headings = {
+            {"Name", "Nom"},        {"Home Address", "Adresse"}, {"City/Town", "Ville"},
+            {"Home Phone", "Tél."}, {"Mobile", "Portable"},      {"Birth Date", "Naissance"},
+        };
+        return qstrcmp(context, "frmAddressBook") == 0 ? headings.value(sourceText) : QString();
+    }
+};
+
+} // namespace
 
 // The address book window as a user meets it: tree, list, letters, toolbar, menus and deletions.
 class tst_AddressBook : public QObject
@@ -69,6 +92,13 @@ class tst_AddressBook : public QObject
         for (int r = 0; r < rows().count(); ++r)
             texts << rows().row(r).texts.value(c);
         return texts;
+    }
+    QList<qint64> ids() const
+    {
+        QList<qint64> found;
+        for (int r = 0; r < rows().count(); ++r)
+            found << rows().row(r).id;
+        return found;
     }
     int rowOf(const QString& name) const { return int(column(0).indexOf(name)); }
     void check(const QString& name)
@@ -150,7 +180,8 @@ private slots:
         QCOMPARE(m_book->windowTitle(), QStringLiteral("Nubo-Address Book"));
         QCOMPARE(rows().count(), 0);
         QCOMPARE(label(), QString());
-        QVERIFY(m_book->Sql.isEmpty());
+        QVERIFY(!m_book->listMode());
+        QVERIFY(m_book->filter() == ContactFilter::all());
         QCOMPARE(m_book->commandState(), (AddressBookRules::CommandState{false, false}));
         for (const QString& c : {AddressBookMenus::DeleteChecked, AddressBookMenus::SelectAll,
                                  AddressBookMenus::DeselectAll, AddressBookMenus::PrintSummary})
@@ -195,42 +226,40 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<QStringList>("firstColumn");
+        QTest::addColumn<QStringList>("secondColumn");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<bool>("contacts"); // else a lookup table
         QTest::addColumn<bool>("records");
         QTest::addColumn<bool>("summary");
         const QStringList contact = {"Name", "Home Address", "City/Town", "Home Phone", "Mobile", "Birth Date"};
-        QTest::newRow("root: all addresses")
-            << ""
-            << "Root"
-            << "All Addresses" << contact << QStringList{"adam", "Mary", "Max", "Pierre", "Zoe"} << true << true;
-        QTest::newRow("group") << ""
-                               << "Group2"
-                               << "Work" << contact << QStringList{"Mary", "Zoe"} << true << true;
-        QTest::newRow("city") << ""
-                              << "City2"
-                              << "Leeds" << contact << QStringList{"Mary", "Max"} << true << true;
-        QTest::newRow("state") << ""
-                               << "State2"
-                               << "Yorkshire" << contact << QStringList{"Mary", "Max", "Zoe"} << true << true;
-        QTest::newRow("groups table") << "Root"
-                                      << "Groups"
-                                      << "Groups" << QStringList{"GroupID", "GroupName"} << QStringList{"1", "3", "2"}
-                                      << false << false;
-        QTest::newRow("cities table") << "Root"
-                                      << "City"
-                                      << "City/Town" << QStringList{"CityID", "CityName"}
-                                      << QStringList{"1", "2", "4", "3"} << false << false;
-        QTest::newRow("states table") << ""
-                                      << "State"
-                                      << "County/State/Province" << QStringList{"StateID", "StateName"}
-                                      << QStringList{"1", "2"} << false << false;
-        QTest::newRow("empty group after contacts keeps summary on")
-            << "Root"
-            << "Group3"
-            << "Empty" << contact << QStringList{} << false << true;
-        QTest::newRow("empty group after a table keeps summary off")
-            << "City"
-            << "Group3"
-            << "Empty" << contact << QStringList{} << false << false;
+        auto contacts = [&](const char* tag, const char* before, const char* key, const char* label,
+                            const QStringList& names, const QStringList& addresses, const QList<qint64>& ids,
+                            bool records, bool summary) {
+            QTest::newRow(tag) << before << key << label << contact << names << addresses << ids << true << records
+                               << summary;
+        };
+        auto table = [&](const char* tag, const char* before, const char* key, const char* label,
+                         const QStringList& headings, const QStringList& names, const QList<qint64>& ids) {
+            QStringList shownIds;
+            for (qint64 id : ids)
+                shownIds << QString::number(id);
+            QTest::newRow(tag) << before << key << label << headings << shownIds << names << ids << false << false
+                               << false;
+        };
+        const QStringList street = {"Street 1", "Street 1", "Street 1", "Street 1", "Street 1"};
+        contacts("root: all addresses", "", "Root", "All Addresses", {"adam", "Mary", "Max", "Pierre", "Zoe"}, street,
+                 {2, 1, 3, 5, 4}, true, true);
+        contacts("group", "", "Group2", "Work", {"Mary", "Zoe"}, street.mid(3), {1, 4}, true, true);
+        contacts("city", "", "City2", "Leeds", {"Mary", "Max"}, street.mid(3), {1, 3}, true, true);
+        contacts("state", "", "State2", "Yorkshire", {"Mary", "Max", "Zoe"}, street.mid(2), {1, 3, 4}, true, true);
+        table("groups table", "Root", "Groups", "Groups", {"GroupID", "GroupName"}, {"Default", "Empty", "Work"},
+              {1, 3, 2});
+        table("cities table", "Root", "City", "City/Town", {"CityID", "CityName"}, {"..", "Leeds", "Paris", "York"},
+              {1, 2, 4, 3});
+        table("states table", "", "State", "County/State/Province", {"StateID", "StateName"}, {"..", "Yorkshire"},
+              {1, 2});
+        contacts("empty group after contacts keeps summary on", "Root", "Group3", "Empty", {}, {}, {}, false, true);
+        contacts("empty group after a table keeps summary off", "City", "Group3", "Empty", {}, {}, {}, false, false);
     }
     void clickingANodeListsItsRows()
     {
@@ -239,6 +268,9 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QStringList, headings);
         QFETCH(QStringList, firstColumn);
+        QFETCH(QStringList, secondColumn);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(bool, contacts);
         QFETCH(bool, records);
         QFETCH(bool, summary);
         if (!before.isEmpty())
@@ -250,6 +282,10 @@ private slots:
             shownHeadings << rows().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         QCOMPARE(shownHeadings, headings);
         QCOMPARE(column(0), firstColumn);
+        QCOMPARE(column(1), secondColumn);
+        QCOMPARE(this->ids(), ids);
+        QVERIFY(m_book->listMode() ==
+                (contacts ? AddressBookRules::ListMode::Contacts : AddressBookRules::ListMode::Lookup));
         QCOMPARE(m_book->commandState().records, records);
         QCOMPARE(m_book->commandState().summary, summary);
         QCOMPARE(rows().checkBoxes(), records);
@@ -258,7 +294,6 @@ private slots:
         QCOMPARE(m_book->menus().menuAction(QStringLiteral("mnuSelect"))->isEnabled(), records);
         QCOMPARE(toolButton("deleteselected")->isEnabled(), records);
         QCOMPARE(toolButton("selectall")->isEnabled(), records);
-        QCOMPARE(m_book->lastclicknodekey, key);
     }
 
     void contactRowsCarryKeysColumnsAndIcons()
@@ -272,6 +307,7 @@ private slots:
         }
         const AddressListModel::Row& mary = rows().row(0);
         QCOMPARE(mary.key, QStringLiteral("SrNo1"));
+        QCOMPARE(mary.id, 1);
         QCOMPARE(mary.icon, QStringLiteral("Address"));
         QCOMPARE(mary.texts, (QStringList{"Mary", "Street 1", "Leeds", "H1", "HM", "07-Mar-1980"}));
         QCOMPARE(rows().row(1).texts.value(5), QString()); // no birth date
@@ -283,6 +319,7 @@ private slots:
     {
         click(QStringLiteral("City"));
         QCOMPARE(rows().row(1).key, QStringLiteral("Item2"));
+        QCOMPARE(rows().row(1).id, 2);
         QCOMPARE(rows().row(1).texts, (QStringList{"2", "Leeds"}));
         QCOMPARE(rows().row(1).icon, QStringLiteral("City"));
         QVERIFY(!rows().data(rows().index(0, 0), Qt::CheckStateRole).isValid());
@@ -295,30 +332,46 @@ private slots:
     void lettersNarrowTheLastQuery_data()
     {
         QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("letters"); // pressed in turn
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<qint64>>("ids");
         QTest::addColumn<QString>("label");
-        QTest::newRow("M after a city") << QStringList{"City2"} << "M" << QStringList{"Mary", "Max"} << "Leeds";
+        QTest::addColumn<ContactFilter>("filter");
+        QTest::newRow("M after a city") << QStringList{"City2"} << "M" << QStringList{"Mary", "Max"}
+                                        << QList<qint64>{1, 3} << "Leeds"
+                                        << ContactFilter::ofCity(2).startingWith(u'M');
         QTest::newRow("lower-case name found by capital")
-            << QStringList{"Root"} << "A" << QStringList{"adam"} << "All Addresses";
-        QTest::newRow("letter with no names") << QStringList{"Group2"} << "B" << QStringList{} << "Work";
-        QTest::newRow("table switches to the query's contacts")
-            << QStringList{"State2", "Groups"} << "Z" << QStringList{"Zoe"} << "Groups";
-        QTest::newRow("before any node: all addresses") << QStringList{} << "P" << QStringList{"Pierre"} << "";
+            << QStringList{"Root"} << "A" << QStringList{"adam"} << QList<qint64>{2} << "All Addresses"
+            << ContactFilter::all().startingWith(u'A');
+        QTest::newRow("letter with no names") << QStringList{"Group2"} << "B" << QStringList{} << QList<qint64>{}
+                                              << "Work" << ContactFilter::ofGroup(2).startingWith(u'B');
+        QTest::newRow("table switches to the last node's contacts")
+            << QStringList{"State2", "Groups"} << "Z" << QStringList{"Zoe"} << QList<qint64>{4} << "Groups"
+            << ContactFilter::ofState(2).startingWith(u'Z');
+        QTest::newRow("a second letter replaces the first")
+            << QStringList{"Group2"} << "ZM" << QStringList{"Mary"} << QList<qint64>{1} << "Work"
+            << ContactFilter::ofGroup(2).startingWith(u'M');
+        QTest::newRow("before any node: all addresses")
+            << QStringList{} << "P" << QStringList{"Pierre"} << QList<qint64>{5} << ""
+            << ContactFilter::all().startingWith(u'P');
     }
     void lettersNarrowTheLastQuery()
     {
         QFETCH(QStringList, clicks);
-        QFETCH(QString, letter);
+        QFETCH(QString, letters);
         QFETCH(QStringList, names);
+        QFETCH(QList<qint64>, ids);
         QFETCH(QString, label);
+        QFETCH(ContactFilter, filter);
         for (const QString& key : clicks)
             click(key);
-        QTest::mouseClick(control<QPushButton>(m_book, QStringLiteral("cmdChar") + letter), Qt::LeftButton);
+        for (QChar letter : letters)
+            QTest::mouseClick(control<QPushButton>(m_book, QStringLiteral("cmdChar") + letter), Qt::LeftButton);
         QCOMPARE(column(0), names);
+        QCOMPARE(this->ids(), ids);
         QCOMPARE(this->label(), label);
-        QCOMPARE(rows().firstHeading(), QStringLiteral("Name"));
-        QCOMPARE(m_book->charCriteria, QStringLiteral(" and Names.Name like '") + letter + QStringLiteral("%'"));
+        QVERIFY(m_book->listMode() == AddressBookRules::ListMode::Contacts);
+        QVERIFY(m_book->filter() == filter);
     }
 
     void awkwardNamesAreListedAndFoundByLetter_data()
@@ -372,7 +425,8 @@ private slots:
         click(QStringLiteral("Group2"));
         // All addresses need the home rows too: the fallback says why it failed and lists nothing.
         QCOMPARE(label(), QStringLiteral("All Addresses"));
-        QCOMPARE(m_book->Sql, AddressQueries::contactQuery());
+        QVERIFY(m_book->filter() == ContactFilter::all());
+        QVERIFY(!m_book->listMode());
         QCOMPARE(rows().count(), 0);
         QCOMPARE(m_book->commandState().records, false);
         QCOMPARE(ui().messages().size(), 1);
@@ -412,6 +466,45 @@ private slots:
         QCOMPARE(call.text, text);
         QCOMPARE(call.title, QStringLiteral("The .. Node is Protected.."));
         QCOMPARE(call.icon, I::Critical);
+    }
+
+    // The headings are only shown: in another language (here no "Name" column any more) a
+    // double-click still edits the contact, and Delete and Select All still act on contacts.
+    void headingsInAnotherLanguageChangeNothing()
+    {
+        HeadingTranslator french;
+        QVERIFY(QCoreApplication::installTranslator(&french));
+        const auto uninstall = qScopeGuard([&french] { QCoreApplication::removeTranslator(&french); });
+        click(QStringLiteral("Root"));
+        QCOMPARE(rows().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Nom"));
+
+        QString shownName;
+        whenModal<frmAddress>(this, [&](frmAddress* editor) {
+            shownName = control<QLineEdit>(editor, QStringLiteral("txtName"))->text();
+            control<QPushButton>(editor, QStringLiteral("cmdCancel"))->click();
+        });
+        doubleClickRow(rowOf(QStringLiteral("Max")));
+        QCOMPARE(shownName, QStringLiteral("Max"));
+
+        list()->selectRow(rowOf(QStringLiteral("Pierre")));
+        details()->setFocus();
+        ui().answerMessage(A::Yes);
+        QTest::keyClick(details(), Qt::Key_Delete);
+        QCOMPARE(column(0), (QStringList{"adam", "Mary", "Max", "Zoe"}));
+
+        ui().answerMessage(A::Ok);
+        clickToolButton("selectall");
+        QCOMPARE(ui().messages().last().text, QStringLiteral("All Items in the current list have been selected!"));
+        for (int r = 0; r < rows().count(); ++r)
+            QVERIFY(rows().row(r).checked);
+
+        for (A a : {A::Yes, A::No, A::No, A::No})
+            ui().answerMessage(a);
+        clickToolButton("deleteselected");
+        QCOMPARE(column(0), (QStringList{"Mary", "Max", "Zoe"}));
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Names where SrNo in (2, 5)")), 0);
+        QCOMPARE(m_db->count(QStringLiteral("Names")), 3);
+        QCOMPARE(ui().messages().size(), 6);
     }
 
     void deleteAsksForEachCheckedRowAndRestarts()

@@ -2,8 +2,8 @@
 
 #include "addressbook/engine/AddressDatabase.h"
 #include "addressbook/engine/AddressLists.h"
-#include "addressbook/engine/AddressQueries.h"
 #include "addressbook/engine/BirthDate.h"
+#include "addressbook/engine/ContactFilter.h"
 #include "addressbook/engine/ContactStore.h"
 #include "addressbook/engine/modGetFunctions.h"
 #include "addressbook/engine/modMain.h"
@@ -13,9 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(ContactFilter)
+Q_DECLARE_METATYPE(AddressLists::Lookup)
 
 namespace {
 
@@ -27,10 +34,9 @@ QStringList names(const std::vector<AddressLists::ContactRow>& rows)
     return list;
 }
 
-QStringList listed(const QString& statement)
+QStringList listed(const ContactFilter& filter)
 {
-    Result<std::vector<AddressLists::ContactRow>> rows =
-        AddressLists::contacts(statement + AddressQueries::OrderByName);
+    Result<std::vector<AddressLists::ContactRow>> rows = AddressLists::contacts(filter);
     if (!rows)
         qWarning("%s", qPrintable(rows.error().description));
     return rows ? names(*rows) : QStringList{QStringLiteral("<error>")};
@@ -51,6 +57,175 @@ FileState stateOf(const QString& path)
     return {QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), QFileInfo(path).lastModified(),
             QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden)};
 }
+
+// The schema of files made before a contact had to name an existing group (user_version 0). A frozen
+// copy, not the program's own text: the upgrade must go on reading what those files hold, whatever
+// the current schema becomes.
+constexpr const char* earlierSchema[] = {
+    "PRAGMA application_id = 1447382349",
+    "CREATE TABLE Groups ("
+    " GroupID TINYINT NOT NULL PRIMARY KEY CHECK (GroupID BETWEEN 0 AND 255),"
+    " GroupName VARCHAR(50) COLLATE NOCASE CHECK (length(GroupName) <= 50))",
+    "CREATE TABLE State ("
+    " StateID TINYINT NOT NULL PRIMARY KEY CHECK (StateID BETWEEN 0 AND 255),"
+    " StateName VARCHAR(50) COLLATE NOCASE CHECK (length(StateName) <= 50))",
+    "CREATE TABLE City ("
+    " CityID SMALLINT NOT NULL PRIMARY KEY CHECK (CityID BETWEEN -32768 AND 32767),"
+    " CityName VARCHAR(50) COLLATE NOCASE CHECK (length(CityName) <= 50),"
+    " StateID TINYINT CHECK (StateID BETWEEN 0 AND 255))",
+    "CREATE INDEX CityByState ON City (StateID)",
+    "CREATE TABLE Names ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
+    " GroupID TINYINT CHECK (GroupID BETWEEN 0 AND 255),"
+    " Salutation TEXT,"
+    " Name VARCHAR(50) COLLATE NOCASE CHECK (length(Name) <= 50),"
+    " NickName VARCHAR(50) CHECK (length(NickName) <= 50),"
+    " Comment VARCHAR(255) CHECK (length(Comment) <= 255),"
+    " dtOfBirth DATE)",
+    "CREATE TABLE EMails ("
+    " SrNo INTEGER NOT NULL REFERENCES Names (SrNo) ON DELETE CASCADE"
+    " CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
+    " Email_Id TEXT)",
+    "CREATE INDEX EMailsBySrNo ON EMails (SrNo)",
+    "CREATE TABLE Home ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY REFERENCES Names (SrNo) ON DELETE CASCADE,"
+    " hAddress VARCHAR(100) CHECK (length(hAddress) <= 100),"
+    " CityID SMALLINT NOT NULL REFERENCES City (CityID),"
+    " hZipCode TEXT, hPhone1 TEXT, hPhone2 TEXT, hMobile TEXT)",
+    "CREATE INDEX HomeByCity ON Home (CityID)",
+    "CREATE TABLE Business ("
+    " SrNo INTEGER NOT NULL PRIMARY KEY REFERENCES Names (SrNo) ON DELETE CASCADE,"
+    " bAddress VARCHAR(100) CHECK (length(bAddress) <= 100),"
+    " CityID SMALLINT NOT NULL REFERENCES City (CityID),"
+    " bZipCode TEXT, bPhone1 TEXT, bPhone2 TEXT, bFax TEXT, bPager TEXT,"
+    " bCompany VARCHAR(50) CHECK (length(bCompany) <= 50),"
+    " bPost VARCHAR(50) CHECK (length(bPost) <= 50),"
+    " bDepartment VARCHAR(50) CHECK (length(bDepartment) <= 50))",
+    "CREATE INDEX BusinessByCity ON Business (CityID)",
+    "INSERT INTO Groups (GroupID, GroupName) VALUES (1, 'Default')",
+    "INSERT INTO State (StateID, StateName) VALUES (1, '..')",
+    "INSERT INTO City (CityID, CityName, StateID) VALUES (1, '..', 1)",
+};
+
+// Three contacts in such a file: Kept in group Work, Moved in `movedGroup` (an SQL value), Plain in
+// the default group; with e-mails, homes and businesses, and an index, a trigger and a view on Names
+// that another program might have added.
+QStringList earlierContacts(const QString& movedGroup)
+{
+    return {
+        QStringLiteral("INSERT INTO Groups VALUES (2, 'Work')"),
+        QStringLiteral("INSERT INTO State VALUES (2, 'Yorkshire')"),
+        QStringLiteral("INSERT INTO City VALUES (2, 'Leeds', 2)"),
+        QStringLiteral("INSERT INTO Names VALUES (1, 2, 'Mrs.', 'Kept', 'K', 'stays in Work', '1980-03-07')"),
+        QStringLiteral("INSERT INTO Names VALUES (2, %1, 'Mr.', 'Moved', '', '', NULL)").arg(movedGroup),
+        QStringLiteral("INSERT INTO Names VALUES (3, 1, 'Miss.', 'Plain', 'P', '', '2001-12-31')"),
+        QStringLiteral("INSERT INTO EMails VALUES (1, 'kept@example.org')"),
+        QStringLiteral("INSERT INTO EMails VALUES (2, 'moved@example.org')"),
+        QStringLiteral("INSERT INTO EMails VALUES (2, 'moved@example.net')"),
+        QStringLiteral("INSERT INTO Home VALUES (1, '1 Lane', 2, 'LS1', '111', '', '113')"),
+        QStringLiteral("INSERT INTO Home VALUES (2, '2 Lane', 1, '', '', '', '')"),
+        QStringLiteral("INSERT INTO Home VALUES (3, '3 Lane', 2, '', '', '', '')"),
+        QStringLiteral("INSERT INTO Business VALUES (1, 'Mill', 2, '', '', '', '', '', 'Acme', 'Boss', 'Sales')"),
+        QStringLiteral("INSERT INTO Business VALUES (2, 'Yard', 1, '', '', '', '', '', '', '', '')"),
+        QStringLiteral("CREATE INDEX NamesByNickName ON Names (NickName)"),
+        QStringLiteral("CREATE TRIGGER NamesKeepComment AFTER UPDATE ON Names BEGIN SELECT 1; END"),
+        QStringLiteral("CREATE VIEW Birthdays AS SELECT Name, dtOfBirth FROM Names WHERE dtOfBirth IS NOT NULL"),
+    };
+}
+
+// Writes an earlier file at `path`: its schema, then `rows`, on a connection with foreign keys off
+// as every connection has them unless it asks.
+void makeEarlierFile(const QString& path, const QStringList& rows)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QStringList statements;
+        for (const char* statement : earlierSchema)
+            statements << QString::fromLatin1(statement);
+        for (const QString& statement : statements + rows)
+            QVERIFY2(q.exec(statement), qPrintable(statement + u'\n' + q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+}
+
+// The rows of `statement`, a line each, cells joined by '|'.
+QStringList rowsOf(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        return {QStringLiteral("<error> ") + q.lastError().text()};
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// What an upgrade must keep: every table but the contacts' groups, and the schema's objects.
+const QString keptContents[] = {
+    QStringLiteral("select SrNo, Salutation, Name, NickName, Comment, dtOfBirth from Names order by SrNo"),
+    QStringLiteral("select * from EMails order by rowid"),
+    QStringLiteral("select * from Home order by SrNo"),
+    QStringLiteral("select * from Business order by SrNo"),
+    QStringLiteral("select * from City order by CityID"),
+    QStringLiteral("select * from State order by StateID"),
+    QStringLiteral("select type, name, tbl_name from sqlite_master where name <> 'NamesByGroup' order by type, name"),
+};
+
+QList<QStringList> contentsOf(const QSqlDatabase& db)
+{
+    QList<QStringList> contents;
+    for (const QString& statement : keptContents)
+        contents << rowsOf(db, statement);
+    return contents;
+}
+
+QList<QStringList> contentsOf(const QString& path)
+{
+    QList<QStringList> contents;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            contents = contentsOf(db) << rowsOf(db, QStringLiteral("select * from Groups order by GroupID"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return contents;
+}
+
+// While it lives, this process can write no byte into any file, as on a full disk; root included.
+class NoRoomOnDisk
+{
+public:
+    NoRoomOnDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        rlimit none = m_limit;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+    }
+    ~NoRoomOnDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    NoRoomOnDisk(const NoRoomOnDisk&) = delete;
+    NoRoomOnDisk& operator=(const NoRoomOnDisk&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int) = nullptr;
+};
 
 } // namespace
 
@@ -128,8 +303,8 @@ private slots:
         row("GroupID 255", names.arg("?, '', '', ''"), 255, true);
         row("GroupID 256", names.arg("?, '', '', ''"), 256, false);
         row("GroupID -1", names.arg("?, '', '', ''"), -1, false);
-        row("SrNo 2^31-1", "insert into Names (SrNo) values (?)", qint64(2147483647), true);
-        row("SrNo 2^31", "insert into Names (SrNo) values (?)", qint64(2147483648), false);
+        row("SrNo 2^31-1", "insert into Names (SrNo, GroupID) values (?, 1)", qint64(2147483647), true);
+        row("SrNo 2^31", "insert into Names (SrNo, GroupID) values (?, 1)", qint64(2147483648), false);
         row("GroupName 51", "insert into Groups values (2, ?)", QString(51, u'g'), false);
         row("GroupID text", "insert into Groups values (?, 'x')", QStringLiteral("two"), false);
         row("CityID 32767", "insert into City values (?, 'x', 1)", 32767, true);
@@ -151,6 +326,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, stored);
         m_db->exec(QStringLiteral("insert into Names (SrNo, GroupID, Name) values (1, 1, 'Owner')"));
+        m_db->addGroup(255, QStringLiteral("Last"));
         QCOMPARE(m_db->tryExec(statement, {value}), stored);
     }
 
@@ -175,6 +351,36 @@ private slots:
         QVERIFY(m_db->tryExec(statement, {1}));
     }
 
+    void contactsMustNameAnExistingGroup_data()
+    {
+        QTest::addColumn<QVariant>("group");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("default") << QVariant(1) << true;
+        QTest::newRow("added group") << QVariant(2) << true;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("no such group") << QVariant(7) << false;
+        QTest::newRow("none") << QVariant() << false;
+    }
+    void contactsMustNameAnExistingGroup()
+    {
+        QFETCH(QVariant, group);
+        QFETCH(bool, stored);
+        m_db->addGroup(2, QStringLiteral("Work"));
+        QSqlQuery q(modMain::connection());
+        q.prepare(QStringLiteral("insert into Names (SrNo, GroupID, Name) values (1, ?, 'Someone')"));
+        q.addBindValue(group);
+        QCOMPARE(q.exec(), stored);
+        QCOMPARE(m_db->count(QStringLiteral("Names")), stored ? 1 : 0);
+        if (stored) {
+            // A group that still has contacts stays.
+            QVERIFY(!m_db->tryExec(QStringLiteral("delete from Groups where GroupID = ?"), {group}));
+            QVERIFY(!m_db->tryExec(QStringLiteral("update Names set GroupID = 9")));
+        } else if (!group.isNull()) {
+            QVERIFY2(q.lastError().databaseText().contains(QStringLiteral("FOREIGN KEY")),
+                     qPrintable(q.lastError().text()));
+        }
+    }
+
     void deletingAContactDeletesItsRows()
     {
         m_db->addContact(7, QStringLiteral("Gone"), 1, 1, {QStringLiteral("a@x"), QStringLiteral("b@x")});
@@ -186,9 +392,38 @@ private slots:
         QCOMPARE(m_db->count(QStringLiteral("Home")), 1);
     }
 
-    // The window's statements, written with mixed-case identifiers, give the contacts they should.
-    void contactQueriesFilterAsNamed()
+    // Each filter lists the contacts it names, and a letter is matched as that letter, also when it is
+    // one of LIKE's wildcards or a quote.
+    void contactFiltersListTheirContacts_data()
     {
+        QTest::addColumn<ContactFilter>("filter");
+        QTest::addColumn<QStringList>("names");
+        const ContactFilter all = ContactFilter::all();
+        // Sorted by the case-folded name: punctuation before the letters, "\\" and "_" too.
+        QTest::newRow("all with a home") << all
+                                         << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Maria", "Mark"};
+        QTest::newRow("group") << ContactFilter::ofGroup(2) << QStringList{"Maria"};
+        QTest::newRow("default group") << ContactFilter::ofGroup(1)
+                                       << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Mark"};
+        QTest::newRow("group of nobody") << ContactFilter::ofGroup(9) << QStringList{};
+        QTest::newRow("city") << ContactFilter::ofCity(3) << QStringList{"Mark"};
+        QTest::newRow("state") << ContactFilter::ofState(2) << QStringList{"Anna", "Maria"};
+        QTest::newRow("state and letter") << ContactFilter::ofState(2).startingWith(u'M') << QStringList{"Maria"};
+        QTest::newRow("city and a letter of nobody") << ContactFilter::ofCity(2).startingWith(u'Z') << QStringList{};
+        QTest::newRow("group and letter") << ContactFilter::ofGroup(1).startingWith(u'A') << QStringList{"Anna"};
+        QTest::newRow("small letter") << all.startingWith(u'm') << QStringList{"Maria", "Mark"};
+        QTest::newRow("percent") << all.startingWith(u'%') << QStringList{"%Percy"};
+        QTest::newRow("underscore") << all.startingWith(u'_') << QStringList{"_Under"};
+        QTest::newRow("backslash") << all.startingWith(u'\\') << QStringList{"\\Back"};
+        QTest::newRow("apostrophe") << all.startingWith(u'\'') << QStringList{"'Tis"};
+        QTest::newRow("letter after a birthday") << all.bornOn(1, 1).startingWith(u'A') << QStringList{"Anna"};
+        QTest::newRow("without its letter")
+            << ContactFilter::ofState(2).startingWith(u'M').unnarrowed() << QStringList{"Anna", "Maria"};
+    }
+    void contactFiltersListTheirContacts()
+    {
+        QFETCH(ContactFilter, filter);
+        QFETCH(QStringList, names);
         m_db->addState(2, QStringLiteral("Bavaria"));
         m_db->addCity(2, QStringLiteral("Munich"), 2);
         m_db->addCity(3, QStringLiteral("Leeds"), 1);
@@ -197,16 +432,57 @@ private slots:
         m_db->addContact(2, QStringLiteral("Mark"), 3, 1);
         m_db->addContact(3, QStringLiteral("Anna"), 2, 1);
         m_db->exec(QStringLiteral("insert into Names values (4, 1, '', 'No Home', '', '', null)"));
+        m_db->addContact(5, QStringLiteral("%Percy"));
+        m_db->addContact(6, QStringLiteral("_Under"));
+        m_db->addContact(7, QStringLiteral("'Tis"));
+        m_db->addContact(8, QStringLiteral("\\Back"));
+        QCOMPARE(listed(filter), names);
+    }
 
-        QCOMPARE(listed(AddressQueries::contactQuery()), (QStringList{"Anna", "Maria", "Mark"}));
-        QCOMPARE(listed(AddressQueries::contactsOfGroup(2)), QStringList{"Maria"});
-        QCOMPARE(listed(AddressQueries::contactsOfCity(3)), QStringList{"Mark"});
-        QCOMPARE(listed(AddressQueries::contactsOfState(2)), (QStringList{"Anna", "Maria"}));
-        QCOMPARE(listed(AddressQueries::contactsOfState(2) + AddressQueries::nameStartsWith(u'M')),
-                 QStringList{"Maria"});
-        QCOMPARE(listed(AddressQueries::contactsOfCity(2) + AddressQueries::nameStartsWith(u'Z')), QStringList{});
+    void contactRowsCarryTheirNumbersAndHomes()
+    {
+        m_db->addCity(2, QStringLiteral("Leeds"));
+        m_db->addContact(12, QStringLiteral("Twelve"), 2, 1, {}, QStringLiteral("1970-01-02"));
+        m_db->addContact(3, QStringLiteral("Three"));
+        const Result<std::vector<AddressLists::ContactRow>> rows = AddressLists::contacts(ContactFilter::all());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), size_t(2));
+        const AddressLists::ContactRow& twelve = rows->at(1);
+        QCOMPARE(rows->at(0).srNo, 3);
+        QCOMPARE(twelve.srNo, 12);
+        QCOMPARE(twelve.hAddress, QStringLiteral("Street 1"));
+        QCOMPARE(twelve.cityName, QStringLiteral("Leeds"));
+        QCOMPARE(twelve.hPhone1, QStringLiteral("H1"));
+        QCOMPARE(twelve.hMobile, QStringLiteral("HM"));
+        QCOMPARE(twelve.birthDate, std::optional<QDate>(QDate(1970, 1, 2)));
+        QCOMPARE(rows->at(0).birthDate, std::nullopt);
+    }
 
-        // The reports' joins, as nested and as written.
+    // A letter or a birthday replaces the narrowing before it; the node's scope stays.
+    void narrowingReplacesTheOneBefore()
+    {
+        const ContactFilter city = ContactFilter::ofCity(4);
+        const ContactFilter lettered = city.bornOn(3, 7).startingWith(u'K');
+        QCOMPARE(lettered.scope(), ContactFilter::Scope::City);
+        QCOMPARE(lettered.id(), 4);
+        QCOMPARE(lettered.letter(), std::optional<QChar>(u'K'));
+        QVERIFY(!lettered.birthday());
+        const ContactFilter born = lettered.bornOn(3, 7);
+        QVERIFY(!born.letter());
+        QVERIFY(born.birthday() == (ContactFilter::Birthday{3, 7}));
+        QVERIFY(born.unnarrowed() == city);
+        QVERIFY(ContactFilter() == ContactFilter::all());
+        QVERIFY(!(ContactFilter::ofGroup(4) == city));
+    }
+
+    // The reports' joins, as nested and as written.
+    void reportJoinsRunAsWritten()
+    {
+        m_db->addState(2, QStringLiteral("Bavaria"));
+        m_db->addCity(2, QStringLiteral("Munich"), 2);
+        m_db->addCity(3, QStringLiteral("Leeds"), 1);
+        m_db->addContact(1, QStringLiteral("Maria"), 2, 1);
+        m_db->addContact(2, QStringLiteral("Mark"), 3, 1);
         QCOMPARE(m_db->exec(QStringLiteral("Select State.StateName from State inner join (City inner join Home on "
                                            "City.CityID = Home.CityID) on State.StateID = City.StateID where "
                                            "(((Home.SrNo)=1))"))
@@ -225,8 +501,7 @@ private slots:
         const QStringList given{"bob", "Émile", "alice", "Zoë", "émilie", "Carl"};
         for (int i = 0; i < given.size(); ++i)
             m_db->addContact(i + 1, given.at(i));
-        QCOMPARE(listed(AddressQueries::contactQuery()),
-                 (QStringList{"alice", "bob", "Carl", "Zoë", "Émile", "émilie"}));
+        QCOMPARE(listed(ContactFilter::all()), (QStringList{"alice", "bob", "Carl", "Zoë", "Émile", "émilie"}));
     }
 
     void likeIgnoresCaseInEveryAlphabet_data()
@@ -306,9 +581,10 @@ private slots:
         m_db->addContact(2, QStringLiteral("Leap Too"), 1, 1, {}, QStringLiteral("2004-02-29"));
         m_db->addContact(3, QStringLiteral("March"), 1, 1, {}, QStringLiteral("1981-03-01"));
         m_db->addContact(4, QStringLiteral("Unknown"));
-        QCOMPARE(listed(AddressQueries::contactQuery() + AddressQueries::birthdayOn(29, 2)),
-                 (QStringList{"Leap", "Leap Too"}));
-        QCOMPARE(listed(AddressQueries::contactQuery() + AddressQueries::birthdayOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::all().bornOn(29, 2)), (QStringList{"Leap", "Leap Too"}));
+        QCOMPARE(listed(ContactFilter::all().bornOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::ofCity(1).bornOn(1, 3)), QStringList{"March"});
+        QCOMPARE(listed(ContactFilter::all().bornOn(2, 29)), QStringList{});
     }
 
     void nextSrNo_data()
@@ -497,6 +773,7 @@ private slots:
         QFETCH(QChar, letter);
         Contact other;
         other.name = QStringLiteral("Zed");
+        other.groupName = QStringLiteral("Default");
         other.hCity = other.bCity = QStringLiteral("..");
         QVERIFY(ContactStore::save(other, std::nullopt));
         Contact c;
@@ -515,9 +792,9 @@ private slots:
         QCOMPARE(back->emails, QStringList{name});
         QCOMPARE(m_db->count(QStringLiteral("Names")), 2);
 
-        QVERIFY(listed(AddressQueries::contactQuery()).contains(name));
+        QVERIFY(listed(ContactFilter::all()).contains(name));
         for (char16_t l = u'A'; l <= u'Z'; ++l) {
-            const QStringList found = listed(AddressQueries::contactQuery() + AddressQueries::nameStartsWith(QChar(l)));
+            const QStringList found = listed(ContactFilter::all().startingWith(QChar(l)));
             QCOMPARE(found.contains(name), QChar(l) == letter);
         }
     }
@@ -591,6 +868,7 @@ private slots:
         QTest::newRow("home city typed") << "hCity";
         QTest::newRow("business city typed") << "bCity";
         QTest::newRow("company too long") << "bCompany";
+        QTest::newRow("group of nobody") << "groupName";
     }
     void refusedRowLeavesTheOldContactIntact()
     {
@@ -605,6 +883,8 @@ private slots:
             changed.hCity = QStringLiteral("Atlantis");
         else if (field == u"bCity")
             changed.bCity = QStringLiteral("Atlantis");
+        else if (field == u"groupName")
+            changed.groupName = QStringLiteral("Nobody");
         else
             changed.bCompany = QString(51, u'c');
         const Result<qint64> saved = ContactStore::save(changed, 4);
@@ -627,6 +907,7 @@ private slots:
         QCOMPARE(m_db->count(QStringLiteral("EMails")), 2);
         // And the connection is usable again afterwards.
         changed.hCity = changed.bCity = QStringLiteral("..");
+        changed.groupName = before->groupName;
         changed.bCompany.clear();
         QCOMPARE(*ContactStore::save(changed, std::nullopt), 1);
     }
@@ -658,17 +939,40 @@ private slots:
         QVERIFY(c.error().description.contains(QStringLiteral("42")));
     }
 
-    void lookupTableGivesHeadingsAndRows()
+    void lookupTablesGiveHeadingsAndRowsByName_data()
     {
+        QTest::addColumn<AddressLists::Lookup>("table");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("groups") << AddressLists::Lookup::Groups << QStringList{"GroupID", "GroupName"}
+                                << QList<qint64>{1, 2} << QStringList{"Default", "zebras"};
+        QTest::newRow("cities") << AddressLists::Lookup::Cities << QStringList{"CityID", "CityName"}
+                                << QList<qint64>{1, 2} << QStringList{"..", "Aachen"};
+        QTest::newRow("states") << AddressLists::Lookup::States << QStringList{"StateID", "StateName"}
+                                << QList<qint64>{1, 3, 2} << QStringList{"..", "bavaria", "Saxony"};
+    }
+    void lookupTablesGiveHeadingsAndRowsByName()
+    {
+        QFETCH(AddressLists::Lookup, table);
+        QFETCH(QStringList, headings);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QStringList, names);
         m_db->addCity(2, QStringLiteral("Aachen"));
-        const Result<AddressLists::LookupTable> t =
-            AddressLists::lookup(AddressQueries::lookupList(QStringLiteral("City"), QStringLiteral("CityName")));
+        m_db->addGroup(2, QStringLiteral("zebras"));
+        m_db->addState(2, QStringLiteral("Saxony"));
+        m_db->addState(3, QStringLiteral("bavaria"));
+        const Result<AddressLists::LookupTable> t = AddressLists::lookup(table);
         QVERIFY(t);
-        QCOMPARE(t->idHeading, QStringLiteral("CityID"));
-        QCOMPARE(t->nameHeading, QStringLiteral("CityName"));
-        QCOMPARE(t->rows.size(), size_t(2));
-        QCOMPARE(t->rows.at(0).name, QStringLiteral(".."));
-        QCOMPARE(t->rows.at(1).id, 2);
+        QCOMPARE((QStringList{t->idHeading, t->nameHeading}), headings);
+        QList<qint64> shownIds;
+        QStringList shownNames;
+        for (const AddressLists::LookupRow& row : t->rows) {
+            shownIds << row.id;
+            shownNames << row.name;
+        }
+        QCOMPARE(shownIds, ids);
+        QCOMPARE(shownNames, names);
     }
 
     // A file under the database's name that is not an address book is reported, not changed, and
@@ -732,6 +1036,111 @@ private slots:
         QVERIFY(!modMain::connection().isOpen());
         QCOMPARE(stateOf(path), before);
         QCOMPARE(QSqlDatabase::connectionNames().size(), 0);
+    }
+
+    // A file made before contacts had to name an existing group gets the rule when it is opened:
+    // contacts of a missing group join the default group, nothing else changes, and it happens once.
+    void earlierFileIsUpgradedOnOpen_data()
+    {
+        QTest::addColumn<QString>("movedGroup");
+        QTest::addColumn<bool>("defaultLost"); // the file lost the default group too
+        QTest::newRow("group 0") << "0" << false;
+        QTest::newRow("deleted group") << "7" << false;
+        QTest::newRow("no group") << "NULL" << false;
+        QTest::newRow("default group lost as well") << "0" << true;
+    }
+    void earlierFileIsUpgradedOnOpen()
+    {
+        QFETCH(QString, movedGroup);
+        QFETCH(bool, defaultLost);
+        m_db.reset();
+        TestFolders world;
+        const QString path = world.path(AddressDatabase::FileName);
+        QStringList rows = earlierContacts(movedGroup);
+        if (defaultLost)
+            rows << QStringLiteral("DELETE FROM Groups WHERE GroupID = 1");
+        makeEarlierFile(path, rows);
+        if (QTest::currentTestFailed())
+            return;
+        QList<QStringList> before = contentsOf(path);
+        QStringList groupsBefore = before.takeLast();
+        QCOMPARE(before.size(), int(std::size(keptContents)));
+
+        const Status opened = modMain::openDatabase();
+        QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().description));
+        const auto close = qScopeGuard([] { modMain::closeDatabase(); });
+        {
+            const QSqlDatabase db = modMain::connection();
+            QCOMPARE(rowsOf(db, QStringLiteral("PRAGMA user_version")),
+                     QStringList{QString::number(AddressDatabase::SchemaVersion)});
+            QCOMPARE(rowsOf(db, QStringLiteral("select SrNo, GroupID from Names order by SrNo")),
+                     (QStringList{"1|2", "2|1", "3|1"}));
+            QCOMPARE(contentsOf(db), before);
+            if (defaultLost)
+                groupsBefore.prepend(QStringLiteral("1|Default"));
+            QCOMPARE(rowsOf(db, QStringLiteral("select * from Groups order by GroupID")), groupsBefore);
+            QCOMPARE(rowsOf(db, QStringLiteral("PRAGMA foreign_key_check")), QStringList{});
+            QCOMPARE(rowsOf(db, QStringLiteral("PRAGMA foreign_keys")), QStringList{"1"});
+            // The rule holds from now on, and the moved contact reads and lists as any other.
+            QSqlQuery refused(db);
+            QVERIFY(!refused.exec(QStringLiteral("update Names set GroupID = 0 where SrNo = 1")));
+            QCOMPARE(ContactStore::load(2)->groupName, QStringLiteral("Default"));
+            QCOMPARE(ContactStore::load(2)->emails, (QStringList{"moved@example.org", "moved@example.net"}));
+            QCOMPARE(listed(ContactFilter::ofGroup(1)), (QStringList{"Moved", "Plain"}));
+        }
+
+        // Opened again, the file is not written.
+        modMain::closeDatabase();
+        const FileState upgraded = stateOf(path);
+        QTest::qWait(20); // a write would show in the modification time
+        QVERIFY(modMain::openDatabase());
+        modMain::closeDatabase();
+        QCOMPARE(stateOf(path), upgraded);
+    }
+
+    // When the upgrade fails, the open fails with the reason and the file stays byte for byte.
+    void failedUpgradeLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason"); // in the message
+        QTest::newRow("an e-mail of no contact") << "orphan"
+                                                 << "the table EMails has rows that refer to rows of Names";
+        QTest::newRow("no room on the disk") << "full"
+                                             << "disk I/O error";
+    }
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        m_db.reset();
+        TestFolders world;
+        const QString path = world.path(AddressDatabase::FileName);
+        QStringList rows = earlierContacts(QStringLiteral("0"));
+        if (cause == u"orphan")
+            rows << QStringLiteral("INSERT INTO EMails VALUES (99, 'nobody@example.org')");
+        makeEarlierFile(path, rows);
+        if (QTest::currentTestFailed())
+            return;
+        const FileState before = stateOf(path);
+        QTest::qWait(20); // a write would show in the modification time
+
+        Status opened;
+        if (cause == u"full") {
+            const NoRoomOnDisk full;
+            opened = modMain::openDatabase();
+        } else {
+            opened = modMain::openDatabase();
+        }
+        QVERIFY(!opened);
+        const QString description = opened.error().description;
+        QVERIFY2(
+            description.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" could not be brought up to date")),
+            qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY(description.endsWith(QStringLiteral("The file has been left as it was.")));
+        QVERIFY(!modMain::connection().isOpen());
+        QCOMPARE(QSqlDatabase::connectionNames().size(), 0);
+        QCOMPARE(stateOf(path), before);
     }
 
     void buildStepMakesADatabaseOnlyWhenNoneIsThere()

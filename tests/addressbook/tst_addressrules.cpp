@@ -6,32 +6,12 @@ using namespace AddressBookRules;
 
 Q_DECLARE_METATYPE(AddressBookRules::ListMode)
 
-// The address book window's rules that need no window: node ids, command states, the delete scan and
-// the layout.
+// The address book window's rules that need no window: command states, the delete scan and the layout.
 class tst_AddressRules : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void nodeIdSkipsTheKeysPrefix_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<qint64>("id");
-        QTest::newRow("group") << "Group7" << qint64(7);
-        QTest::newRow("state") << "State255" << qint64(255);
-        QTest::newRow("city") << "City32767" << qint64(32767);
-        QTest::newRow("root") << "Root" << qint64(0);
-        QTest::newRow("groups branch") << "Groups" << qint64(0);
-        QTest::newRow("city branch") << "City" << qint64(0);
-        QTest::newRow("contact row") << "SrNo12" << qint64(0);
-    }
-    void nodeIdSkipsTheKeysPrefix()
-    {
-        QFETCH(QString, key);
-        QFETCH(qint64, id);
-        QCOMPARE(nodeId(key), id);
-    }
-
     void commandStateFollowsTheList_data()
     {
         QTest::addColumn<bool>("summaryBefore");

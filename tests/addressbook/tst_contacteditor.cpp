@@ -347,6 +347,43 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("select CityID from %1 where SrNo=1").arg(table)), 2);
     }
 
+    // A group that is not in the list, typed or removed meanwhile, is refused as a typed city is.
+    void missingGroupIsRefusedThenAListedOneSaves_data()
+    {
+        QTest::addColumn<bool>("removedMeanwhile"); // else typed
+        QTest::newRow("typed") << false;
+        QTest::newRow("removed while the editor was open") << true;
+    }
+    void missingGroupIsRefusedThenAListedOneSaves()
+    {
+        QFETCH(bool, removedMeanwhile);
+        m_db->addGroup(3, QStringLiteral("Club"));
+        newEditor();
+        setText("txtName", QStringLiteral("Joiner"));
+        auto* group = ctl<QComboBox>("cboGroup");
+        if (removedMeanwhile) {
+            group->setCurrentIndex(group->findText(QStringLiteral("Club")));
+            m_db->exec(QStringLiteral("delete from Groups where GroupID = 3"));
+        } else {
+            setText("cboGroup", QStringLiteral("Family"));
+        }
+        ui().answerMessage(A::Ok);
+        ok();
+        QCOMPARE(ui().messages().size(), 1);
+        const auto message = ui().messages().first();
+        QVERIFY2(message.text.startsWith(DataEntryText), qPrintable(message.text));
+        QCOMPARE(message.title, QStringLiteral("Data Entry Error..."));
+        QCOMPARE(message.icon, I::Critical);
+        QVERIFY(m_editor->isVisible());
+        for (const char* table : {"Names", "Home", "Business", "EMails"})
+            QCOMPARE(m_db->count(QString::fromLatin1(table)), 0);
+
+        group->setCurrentIndex(group->findText(QStringLiteral("Work")));
+        ok();
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(m_db->scalar(QStringLiteral("select GroupID from Names where Name='Joiner'")), 2);
+    }
+
     void refusedCityLeavesTheOldContactIntact()
     {
         addMary();

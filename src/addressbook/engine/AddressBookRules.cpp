@@ -5,20 +5,6 @@
 
 namespace AddressBookRules {
 
-qint64 nodeId(const QString& key)
-{
-    qsizetype prefix = 0;
-    if (key.startsWith(QStringLiteral("Group")) || key.startsWith(QStringLiteral("State")))
-        prefix = 5;
-    else if (key.startsWith(QStringLiteral("City")))
-        prefix = 4;
-    else
-        return 0;
-    bool ok = false;
-    const qint64 id = key.mid(prefix).toLongLong(&ok);
-    return ok ? id : 0;
-}
-
 CommandState afterFill(CommandState before, ListMode mode, int rows)
 {
     if (rows <= 0)

@@ -7,12 +7,9 @@
 
 #include <functional>
 
-// The address book window's rules that need no widgets: node ids, the state of the commands that act
-// on rows, the delete scan and the layout.
+// The address book window's rules that need no widgets: the state of the commands that act on rows,
+// the delete scan and the layout.
 namespace AddressBookRules {
-
-// The id in a tree node's key: "Group7" and "State7" give 7, "City12" gives 12; 0 for other keys.
-qint64 nodeId(const QString& key);
 
 // The record commands (delete, print selected, select/de-select, the rows' check boxes) and the
 // summary commands (print summary), after each fill of the list.
@@ -22,6 +19,7 @@ struct CommandState
     bool summary = false;
     friend bool operator==(const CommandState&, const CommandState&) = default;
 };
+// What the list holds: contacts (of a ContactFilter) or the rows of a lookup table.
 enum class ListMode { Contacts, Lookup };
 CommandState afterFill(CommandState before, ListMode mode, int rows);
 

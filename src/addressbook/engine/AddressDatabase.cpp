@@ -24,6 +24,7 @@ const QString Source = errorSource(u"modMain");
 constexpr qint64 CantOpen = 14;
 constexpr qint64 NotADatabase = 26;
 constexpr qint64 SchemaMismatch = 17;
+constexpr qint64 ForeignKeyViolation = 787;
 
 constexpr const char* namesColumns[] = {"SrNo", "GroupID", "Salutation", "Name", "NickName", "Comment", "dtOfBirth"};
 constexpr const char* emailsColumns[] = {"SrNo", "Email_Id"};
@@ -38,6 +39,20 @@ constexpr AddressDatabase::TableColumns tableList[] = {
     {"Names", namesColumns},   {"EMails", emailsColumns}, {"Home", homeColumns},   {"Business", businessColumns},
     {"Groups", groupsColumns}, {"City", cityColumns},     {"State", stateColumns},
 };
+
+// The contacts' table; the upgrade below builds it under another name first. A contact names an
+// existing group, as home and business rows name an existing city.
+constexpr const char* namesTable = "CREATE TABLE %1 ("
+                                   " SrNo INTEGER NOT NULL PRIMARY KEY"
+                                   " CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
+                                   " GroupID TINYINT NOT NULL REFERENCES Groups (GroupID)"
+                                   " CHECK (GroupID BETWEEN 0 AND 255),"
+                                   " Salutation TEXT,"
+                                   " Name VARCHAR(50) COLLATE NOCASE CHECK (length(Name) <= 50),"
+                                   " NickName VARCHAR(50) CHECK (length(NickName) <= 50),"
+                                   " Comment VARCHAR(255) CHECK (length(Comment) <= 255),"
+                                   " dtOfBirth DATE)";
+constexpr const char* namesByGroup = "CREATE INDEX IF NOT EXISTS NamesByGroup ON Names (GroupID)";
 
 // Widths the older engine enforced by type (byte, 16-bit, 32-bit) and by text length are CHECK
 // constraints here; SQLite would store anything otherwise. Name columns compare and sort without
@@ -55,14 +70,6 @@ constexpr const char* schema[] = {
     " CityName VARCHAR(50) COLLATE NOCASE CHECK (length(CityName) <= 50),"
     " StateID TINYINT CHECK (StateID BETWEEN 0 AND 255))",
     "CREATE INDEX CityByState ON City (StateID)",
-    "CREATE TABLE Names ("
-    " SrNo INTEGER NOT NULL PRIMARY KEY CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
-    " GroupID TINYINT CHECK (GroupID BETWEEN 0 AND 255),"
-    " Salutation TEXT,"
-    " Name VARCHAR(50) COLLATE NOCASE CHECK (length(Name) <= 50),"
-    " NickName VARCHAR(50) CHECK (length(NickName) <= 50),"
-    " Comment VARCHAR(255) CHECK (length(Comment) <= 255),"
-    " dtOfBirth DATE)",
     "CREATE TABLE EMails ("
     " SrNo INTEGER NOT NULL REFERENCES Names (SrNo) ON DELETE CASCADE"
     " CHECK (SrNo BETWEEN -2147483648 AND 2147483647),"
@@ -102,10 +109,114 @@ void drop(QSqlDatabase& db)
     QSqlDatabase::removeDatabase(name);
 }
 
-Status prepare(QSqlDatabase& db)
+Result<qint64> number(const QSqlDatabase& db, const QString& statement)
+{
+    Result<QSqlQuery> q = SqlRun::query(db, statement, Source);
+    if (!q)
+        return q.error();
+    return q->next() ? q->value(0).toLongLong() : 0;
+}
+
+// Builds Names again with the foreign key from GroupID to Groups, inside the caller's transaction
+// and with foreign keys off: dropping the old table would otherwise delete every e-mail, home and
+// business row with it.
+Status rebuildNames(const QSqlDatabase& db)
+{
+    auto run = [&db](const QString& statement) -> Status {
+        if (Result<QSqlQuery> q = SqlRun::query(db, statement, Source); !q)
+            return q.error();
+        return {};
+    };
+    // Indexes and triggers go with the old table; any that another program put on it come back.
+    QStringList extras;
+    {
+        Result<QSqlQuery> q = SqlRun::query(db,
+                                            QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', "
+                                                           "'trigger') AND lower(tbl_name) = 'names' AND sql IS "
+                                                           "NOT NULL ORDER BY type, name"),
+                                            Source);
+        if (!q)
+            return q.error();
+        while (q->next())
+            extras << q->value(0).toString();
+    }
+    // A contact whose group is missing joins the default group; a file that lost that protected row
+    // gets it back first, so those contacts have somewhere to go.
+    const QString missingGroup = QStringLiteral("GroupID IS NULL OR GroupID NOT IN (SELECT GroupID FROM Groups)");
+    const QString statements[] = {
+        str(namesTable).arg(QStringLiteral("NamesUpgrade")),
+        QStringLiteral("INSERT INTO Groups (GroupID, GroupName) SELECT 1, 'Default' WHERE NOT EXISTS (SELECT 1 FROM "
+                       "Groups WHERE GroupID = 1) AND EXISTS (SELECT 1 FROM Names WHERE %1)")
+            .arg(missingGroup),
+        QStringLiteral("INSERT INTO NamesUpgrade (SrNo, GroupID, Salutation, Name, NickName, Comment, dtOfBirth) "
+                       "SELECT SrNo, CASE WHEN %1 THEN 1 ELSE GroupID END, Salutation, Name, NickName, Comment, "
+                       "dtOfBirth FROM Names")
+            .arg(missingGroup),
+        QStringLiteral("DROP TABLE Names"),
+        // Legacy renaming leaves the other tables' references to Names, and views on it, as they are.
+        QStringLiteral("PRAGMA legacy_alter_table = ON"),
+        QStringLiteral("ALTER TABLE NamesUpgrade RENAME TO Names"),
+        QStringLiteral("PRAGMA legacy_alter_table = OFF"),
+    };
+    for (const QString& statement : statements) {
+        if (Status s = run(statement); !s)
+            return s;
+    }
+    for (const QString& statement : std::as_const(extras)) {
+        if (Status s = run(statement); !s)
+            return s;
+    }
+    if (Status s = run(str(namesByGroup)); !s)
+        return s;
+
+    {
+        Result<QSqlQuery> check = SqlRun::query(db, QStringLiteral("PRAGMA foreign_key_check"), Source);
+        if (!check)
+            return check.error();
+        if (check->next())
+            return AppError{ForeignKeyViolation, Source,
+                            tr("the table %1 has rows that refer to rows of %2 that do not exist")
+                                .arg(check->value(0).toString(), check->value(2).toString())};
+    }
+    return run(QStringLiteral("PRAGMA user_version = %1").arg(AddressDatabase::SchemaVersion));
+}
+
+// Files of an earlier schema are brought up to this one, once, in one transaction; on any failure
+// nothing in the file changes.
+Status upgrade(QSqlDatabase& db, const QString& path)
+{
+    const Result<qint64> version = number(db, QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return version.error();
+    if (*version >= AddressDatabase::SchemaVersion)
+        return {};
+    // PRAGMA foreign_keys does nothing inside a transaction, so it is switched off before.
+    if (Result<QSqlQuery> off = SqlRun::query(db, QStringLiteral("PRAGMA foreign_keys = OFF"), Source); !off)
+        return off.error();
+    Status upgraded;
+    if (!db.transaction()) {
+        upgraded = SqlRun::error(db.lastError(), Source);
+    } else {
+        upgraded = rebuildNames(db);
+        if (upgraded && !db.commit())
+            upgraded = SqlRun::error(db.lastError(), Source);
+        if (!upgraded)
+            db.rollback();
+    }
+    if (upgraded)
+        return {};
+    return AppError{upgraded.error().number, Source,
+                    tr("%1 could not be brought up to date for this version of the address book (%2). The file "
+                       "has been left as it was.")
+                        .arg(QDir::toNativeSeparators(path), upgraded.error().description)};
+}
+
+Status prepare(QSqlDatabase& db, const QString& path)
 {
     if (Status installed = SqliteFunctions::install(db); !installed)
         return installed;
+    if (Status upgraded = upgrade(db, path); !upgraded)
+        return upgraded;
     // Foreign keys are off in SQLite unless each connection asks for them.
     if (Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA foreign_keys = ON"), Source); !q)
         return q.error();
@@ -200,8 +311,13 @@ Status create(const QString& path)
         } else if (!db.transaction()) {
             built = SqlRun::error(db.lastError(), Source);
         } else {
-            for (const char* statement : schema) {
-                if (Result<QSqlQuery> q = SqlRun::query(db, str(statement), Source); !q) {
+            QStringList statements;
+            for (const char* statement : schema)
+                statements << str(statement);
+            statements << str(namesTable).arg(QStringLiteral("Names")) << str(namesByGroup)
+                       << QStringLiteral("PRAGMA user_version = %1").arg(AddressDatabase::SchemaVersion);
+            for (const QString& statement : std::as_const(statements)) {
+                if (Result<QSqlQuery> q = SqlRun::query(db, statement, Source); !q) {
                     built = q.error();
                     break;
                 }
@@ -247,7 +363,7 @@ Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
     else if (Status checked = checkTables(db, path); !checked)
         ready = checked;
     else
-        ready = prepare(db);
+        ready = prepare(db, path);
     if (!ready) {
         drop(db);
         return ready.error();

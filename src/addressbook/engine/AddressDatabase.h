@@ -14,6 +14,9 @@
 namespace AddressDatabase {
 
 inline const QString FileName = QStringLiteral("data97.mdb");
+// PRAGMA user_version of the files this program makes. 0: contacts could name a group that does not
+// exist; 1: Names.GroupID references Groups.
+inline constexpr int SchemaVersion = 1;
 
 struct TableColumns
 {
@@ -32,7 +35,9 @@ Status create(const QString& path);
 
 // Opens `path` as connection `connectionName`, creating the file first when it is missing. A file
 // that is not an SQLite database, or lacks the tables, is reported and left exactly as it was; the
-// connection is then removed again.
+// connection is then removed again. A file of an earlier SchemaVersion is upgraded in one transaction
+// first (contacts of a group that does not exist join the default group, 1); when that fails, the
+// open fails with the reason and the file is left exactly as it was.
 Result<QSqlDatabase> open(const QString& path, const QString& connectionName);
 
 } // namespace AddressDatabase

@@ -10,13 +10,27 @@ namespace {
 
 const QString Source = errorSource(u"frmAddressBook");
 
+QString lookupStatement(AddressLists::Lookup table)
+{
+    switch (table) {
+    case AddressLists::Lookup::Groups:
+        return QStringLiteral("SELECT GroupID, GroupName FROM Groups ORDER BY GroupName");
+    case AddressLists::Lookup::Cities:
+        return QStringLiteral("SELECT CityID, CityName FROM City ORDER BY CityName");
+    case AddressLists::Lookup::States:
+        return QStringLiteral("SELECT StateID, StateName FROM State ORDER BY StateName");
+    }
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 namespace AddressLists {
 
-Result<std::vector<ContactRow>> contacts(const QString& statement)
+Result<std::vector<ContactRow>> contacts(const ContactFilter& filter)
 {
-    Result<QSqlQuery> q = SqlRun::query(modMain::connection(), statement, Source);
+    const ContactFilter::Statement statement = filter.statement();
+    Result<QSqlQuery> q = SqlRun::query(modMain::connection(), statement.text, Source, statement.values);
     if (!q)
         return q.error();
     std::vector<ContactRow> rows;
@@ -34,18 +48,18 @@ Result<std::vector<ContactRow>> contacts(const QString& statement)
     return rows;
 }
 
-Result<LookupTable> lookup(const QString& statement)
+Result<LookupTable> lookup(Lookup table)
 {
-    Result<QSqlQuery> q = SqlRun::query(modMain::connection(), statement, Source);
+    Result<QSqlQuery> q = SqlRun::query(modMain::connection(), lookupStatement(table), Source);
     if (!q)
         return q.error();
-    LookupTable table;
+    LookupTable result;
     const QSqlRecord record = q->record();
-    table.idHeading = record.fieldName(0);
-    table.nameHeading = record.fieldName(1);
+    result.idHeading = record.fieldName(0);
+    result.nameHeading = record.fieldName(1);
     while (q->next())
-        table.rows.push_back({q->value(0).toLongLong(), q->value(1).toString()});
-    return table;
+        result.rows.push_back({q->value(0).toLongLong(), q->value(1).toString()});
+    return result;
 }
 
 } // namespace AddressLists

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/engine/ContactFilter.h"
 #include "platform/Result.h"
 
 #include <QDate>
@@ -8,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-// The rows the address book window lists: contacts of a contact query, lookup tables and the tree's
+// The rows the address book window lists: the contacts of a filter, a lookup table, the tree's
 // branches.
 namespace AddressLists {
 
@@ -23,8 +24,10 @@ struct ContactRow
     std::optional<QDate> birthDate;
 };
 
-// Runs a complete contact statement (a contact query, its extra condition and its order).
-Result<std::vector<ContactRow>> contacts(const QString& statement);
+Result<std::vector<ContactRow>> contacts(const ContactFilter& filter);
+
+// The tables the tree's branches and the lookup lists show.
+enum class Lookup { Groups, Cities, States };
 
 struct LookupRow
 {
@@ -34,12 +37,11 @@ struct LookupRow
 
 struct LookupTable
 {
-    QString idHeading; // the names of the table's first two columns
+    QString idHeading; // the names of the table's id and name columns
     QString nameHeading;
-    std::vector<LookupRow> rows;
+    std::vector<LookupRow> rows; // by name
 };
 
-// The first two columns of every row of a "select * ..." over Groups, City or State.
-Result<LookupTable> lookup(const QString& statement);
+Result<LookupTable> lookup(Lookup table);
 
 } // namespace AddressLists

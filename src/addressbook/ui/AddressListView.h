@@ -29,7 +29,8 @@ public:
     struct Row
     {
         QString key;
-        QStringList texts; // one per column
+        qint64 id = 0;     // the contact's number or the lookup row's id; what the window acts on
+        QStringList texts; // one per column, as shown
         QString icon;      // key into the icons
         bool checked = false;
     };
@@ -43,7 +44,6 @@ public:
     const std::vector<Column>& columns() const { return m_columns; }
     const Row& row(int index) const { return m_rows[size_t(index)]; }
     int count() const { return int(m_rows.size()); }
-    QString firstHeading() const { return m_columns.empty() ? QString() : m_columns.front().heading; }
 
     void removeRowAt(int index);
     // Check boxes are drawn and can be clicked only while shown; hidden ones keep their state.

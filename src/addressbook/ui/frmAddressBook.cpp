@@ -1,7 +1,6 @@
 #include "addressbook/ui/frmAddressBook.h"
 
 #include "addressbook/engine/AddressLists.h"
-#include "addressbook/engine/AddressQueries.h"
 #include "addressbook/engine/BirthDate.h"
 #include "addressbook/engine/ContactStore.h"
 #include "addressbook/engine/modMain.h"
@@ -39,21 +38,28 @@ const QString GroupsKey = QStringLiteral("Groups");
 const QString CityKey = QStringLiteral("City");
 const QString StateKey = QStringLiteral("State");
 
-// The lookup tables: tree branch key (= table name), name column, row icon.
-struct LookupTable
+// What a tree node lists, kept on the node beside its key (Qt::UserRole) and picture (+1).
+enum class NodeKind { AllAddresses, GroupList, CityList, StateList, Group, City, State };
+constexpr int KindRole = Qt::UserRole + 2;
+constexpr int IdRole = Qt::UserRole + 3;
+
+// The lookup tables with the tree branch that lists each and the row icons' key.
+struct LookupBranch
 {
-    QString table;
-    QString nameColumn;
+    AddressLists::Lookup table;
+    NodeKind branch;
+    NodeKind row;
+    QString key;
 };
-std::optional<LookupTable> lookupTable(const QString& key)
+const LookupBranch lookupBranches[] = {
+    {AddressLists::Lookup::Groups, NodeKind::GroupList, NodeKind::Group, GroupsKey},
+    {AddressLists::Lookup::Cities, NodeKind::CityList, NodeKind::City, CityKey},
+    {AddressLists::Lookup::States, NodeKind::StateList, NodeKind::State, StateKey},
+};
+const LookupBranch& branchOf(AddressLists::Lookup table)
 {
-    if (key.compare(GroupsKey, Qt::CaseInsensitive) == 0)
-        return LookupTable{GroupsKey, QStringLiteral("GroupName")};
-    if (key.compare(CityKey, Qt::CaseInsensitive) == 0)
-        return LookupTable{CityKey, QStringLiteral("CityName")};
-    if (key.compare(StateKey, Qt::CaseInsensitive) == 0)
-        return LookupTable{StateKey, QStringLiteral("StateName")};
-    return std::nullopt;
+    return *std::find_if(std::begin(lookupBranches), std::end(lookupBranches),
+                         [table](const LookupBranch& b) { return b.table == table; });
 }
 
 QHash<QString, QIcon> listIcons()
@@ -78,19 +84,16 @@ QIcon treeIcon(const QString& imageKey)
 }
 
 QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
-                         const QString& image)
+                         const QString& image, NodeKind kind, qint64 id = 0)
 {
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     node->setText(0, text);
     node->setData(0, Qt::UserRole, key);
     node->setData(0, Qt::UserRole + 1, image);
+    node->setData(0, KindRole, int(kind));
+    node->setData(0, IdRole, id);
     node->setIcon(0, treeIcon(image));
     return node;
-}
-
-QString nodeKey(const QTreeWidgetItem* node)
-{
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
 }
 
 } // namespace
@@ -208,6 +211,7 @@ Status frmAddressBook::load()
 {
     applyCommandState({false, false});
     Lv->model().clear();
+    m_listMode.reset();
     lblSel->clear();
     if (Status opened = modMain::openDatabase(); !opened)
         return opened;
@@ -217,29 +221,23 @@ Status frmAddressBook::load()
 Status frmAddressBook::loadTree()
 {
     Tv->clear();
-    QTreeWidgetItem* root = addNode(Tv, nullptr, RootKey, tr("Address Book"), QStringLiteral("AddressBook"));
-    struct Branch
-    {
-        QString key, text, image;
-        const QString& statement;
-    };
-    const Branch branches[] = {
-        {GroupsKey, tr("Groups"), QStringLiteral("Groups1"), AddressQueries::TreeGroups},
-        {CityKey, tr("City/Town"), QStringLiteral("City1"), AddressQueries::TreeCities},
-        {StateKey, tr("County/State/Province"), QStringLiteral("State1"), AddressQueries::TreeStates},
-    };
+    QTreeWidgetItem* root =
+        addNode(Tv, nullptr, RootKey, tr("Address Book"), QStringLiteral("AddressBook"), NodeKind::AllAddresses);
+    const QString texts[] = {tr("Groups"), tr("City/Town"), tr("County/State/Province")};
     Status result;
-    for (const Branch& b : branches) {
-        QTreeWidgetItem* branch = addNode(Tv, root, b.key, b.text, b.image);
-        Result<AddressLists::LookupTable> rows = AddressLists::lookup(b.statement);
+    for (size_t i = 0; i < std::size(lookupBranches); ++i) {
+        const LookupBranch& b = lookupBranches[i];
+        const QString image = b.key + u'1';
+        QTreeWidgetItem* branch = addNode(Tv, root, b.key, texts[i], image, b.branch);
+        Result<AddressLists::LookupTable> rows = AddressLists::lookup(b.table);
         if (!rows) {
             result = rows.error();
             continue;
         }
         // "Group" + id, "City" + id, "State" + id
-        const QString prefix = b.key == GroupsKey ? QStringLiteral("Group") : b.key;
+        const QString prefix = b.table == AddressLists::Lookup::Groups ? QStringLiteral("Group") : b.key;
         for (const AddressLists::LookupRow& row : rows->rows)
-            addNode(Tv, branch, prefix + QString::number(row.id), row.name, b.image);
+            addNode(Tv, branch, prefix + QString::number(row.id), row.name, image, b.row, row.id);
     }
     root->setExpanded(true);
     root->child(0)->setExpanded(true);
@@ -248,8 +246,7 @@ Status frmAddressBook::loadTree()
 
 Status frmAddressBook::fillAddresses()
 {
-    Result<std::vector<AddressLists::ContactRow>> contacts =
-        AddressLists::contacts(Sql + charCriteria + AddressQueries::OrderByName);
+    Result<std::vector<AddressLists::ContactRow>> contacts = AddressLists::contacts(m_filter);
     if (!contacts)
         return contacts.error();
     std::vector<AddressListModel::Column> columns = {
@@ -262,6 +259,7 @@ Status frmAddressBook::fillAddresses()
     BirthDate::Formatter birthDate;
     for (AddressLists::ContactRow& c : *contacts) {
         rows.push_back({QStringLiteral("SrNo") + QString::number(c.srNo),
+                        c.srNo,
                         {std::move(c.name), std::move(c.hAddress), std::move(c.cityName), std::move(c.hPhone1),
                          std::move(c.hMobile), c.birthDate ? birthDate(*c.birthDate) : QString()},
                         QStringLiteral("Address"),
@@ -269,17 +267,14 @@ Status frmAddressBook::fillAddresses()
     }
     Lv->model().reset(std::move(columns), std::move(rows));
     Lv->applyColumnWidths();
+    m_listMode = Rules::Contacts;
     applyCommandState(AddressBookRules::afterFill(m_state, Rules::Contacts, Lv->model().count()));
     return {};
 }
 
-Status frmAddressBook::showLookupTable(const QString& key)
+Status frmAddressBook::showLookupTable(AddressLists::Lookup table)
 {
-    const std::optional<LookupTable> table = lookupTable(key);
-    if (!table)
-        return AppError::application(5, errorSource(u"frmAddressBook"), tr("There is no table ") + key);
-    Result<AddressLists::LookupTable> lookup =
-        AddressLists::lookup(AddressQueries::lookupList(table->table, table->nameColumn));
+    Result<AddressLists::LookupTable> lookup = AddressLists::lookup(table);
     if (!lookup)
         return lookup.error();
     std::vector<AddressListModel::Column> columns = {
@@ -288,12 +283,15 @@ Status frmAddressBook::showLookupTable(const QString& key)
     };
     std::vector<AddressListModel::Row> rows;
     rows.reserve(lookup->rows.size());
+    const QString icon = branchOf(table).key;
     for (const AddressLists::LookupRow& r : lookup->rows) {
         const QString id = QString::number(r.id);
-        rows.push_back({QStringLiteral("Item") + id, {id, r.name}, table->table, false});
+        rows.push_back({QStringLiteral("Item") + id, r.id, {id, r.name}, icon, false});
     }
     Lv->model().reset(std::move(columns), std::move(rows));
     Lv->applyColumnWidths();
+    m_listMode = Rules::Lookup;
+    m_lookup = table;
     applyCommandState(AddressBookRules::afterFill(m_state, Rules::Lookup, Lv->model().count()));
     return {};
 }
@@ -315,30 +313,18 @@ bool frmAddressBook::isAnyRecordChecked() const
     return Lv->model().checkBoxes() && Lv->model().anyChecked();
 }
 
-Status frmAddressBook::listNode(const QString& key, const QString& parentKey)
+bool frmAddressBook::listsContacts() const
 {
-    // The node's key must carry its branch's prefix and an id; anything else (the root) fails.
-    const qint64 id = AddressBookRules::nodeId(key);
-    if (parentKey == GroupsKey && key.startsWith(QStringLiteral("Group")) && id > 0)
-        Sql = AddressQueries::contactsOfGroup(id);
-    else if (parentKey == CityKey && key.startsWith(CityKey) && id > 0)
-        Sql = AddressQueries::contactsOfCity(id);
-    else if (parentKey == StateKey && key.startsWith(StateKey) && id > 0)
-        Sql = AddressQueries::contactsOfState(id);
-    else
-        return AppError::application(5, errorSource(u"frmAddressBook"), tr("No contacts belong to this node."));
-    if (Status filled = fillAddresses(); !filled)
-        return filled;
-    Lv->update();
-    return {};
+    return m_listMode == Rules::Contacts;
 }
 
 void frmAddressBook::fallBackToAllAddresses()
 {
-    Sql = AddressQueries::contactQuery();
+    m_filter = ContactFilter::all();
     lblSel->setText(tr("All Addresses"));
     if (Status filled = fillAddresses(); !filled) {
         Lv->model().clear();
+        m_listMode.reset();
         applyCommandState(AddressBookRules::afterFill(m_state, Rules::Contacts, 0));
         ShowSystemError(filled.error(), this);
     }
@@ -348,30 +334,55 @@ void frmAddressBook::nodeClick(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    lastclicknode = node->text(0);
-    lastclicknodekey = nodeKey(node);
-    if (node->parent())
-        lastclicknodeparentkey = nodeKey(node->parent());
-    charCriteria.clear();
     lblSel->setText(node->text(0));
-    if (lookupTable(lastclicknodekey)) {
-        if (Status shown = showLookupTable(lastclicknodekey); !shown)
-            fallBackToAllAddresses();
+    m_filter = m_filter.unnarrowed();
+    const auto kind = NodeKind(node->data(0, KindRole).toInt());
+    const qint64 id = node->data(0, IdRole).toLongLong();
+    Status listed;
+    switch (kind) {
+    case NodeKind::AllAddresses:
+        fallBackToAllAddresses();
         return;
+    case NodeKind::GroupList:
+    case NodeKind::CityList:
+    case NodeKind::StateList: {
+        const auto* b = std::find_if(std::begin(lookupBranches), std::end(lookupBranches),
+                                     [kind](const LookupBranch& l) { return l.branch == kind; });
+        listed = showLookupTable(b->table);
+        break;
     }
-    if (Status listed = listNode(lastclicknodekey, nodeKey(node->parent())); !listed)
+    case NodeKind::Group:
+        m_filter = ContactFilter::ofGroup(id);
+        listed = fillAddresses();
+        break;
+    case NodeKind::City:
+        m_filter = ContactFilter::ofCity(id);
+        listed = fillAddresses();
+        break;
+    case NodeKind::State:
+        m_filter = ContactFilter::ofState(id);
+        listed = fillAddresses();
+        break;
+    }
+    if (listed)
+        Lv->update();
+    else
         fallBackToAllAddresses();
 }
 
 void frmAddressBook::refreshList()
 {
-    charCriteria.clear();
-    if (lookupTable(lastclicknodekey)) {
-        if (Status shown = showLookupTable(lastclicknodekey); !shown)
+    if (m_listMode == Rules::Lookup) {
+        if (Status shown = showLookupTable(m_lookup); !shown)
             fallBackToAllAddresses();
         return;
     }
-    if (Status listed = listNode(lastclicknodekey, lastclicknodeparentkey); !listed)
+    m_filter = m_filter.unnarrowed();
+    if (m_filter.scope() == ContactFilter::Scope::All) {
+        fallBackToAllAddresses();
+        return;
+    }
+    if (Status listed = fillAddresses(); !listed)
         fallBackToAllAddresses();
 }
 
@@ -379,25 +390,21 @@ void frmAddressBook::letterClick(int letter)
 {
     if (letter < 0 || letter >= 26)
         return;
-    charCriteria = AddressQueries::nameStartsWith(QChar(u'A' + letter));
-    // Before any node was clicked the letter narrows all addresses.
-    if (Sql.isEmpty())
-        Sql = AddressQueries::contactQuery();
+    // Before any node was clicked the filter is all addresses.
+    m_filter = m_filter.startingWith(QChar(u'A' + letter));
     if (Status filled = fillAddresses(); !filled)
         ShowSystemError(filled.error(), this);
 }
 
 void frmAddressBook::rowActivated(int row)
 {
-    if (row < 0 || row >= Lv->model().count())
+    if (row < 0 || row >= Lv->model().count() || !m_listMode)
         return;
-    const QString key = Lv->model().row(row).key;
-    const QString heading = Lv->model().firstHeading();
-    const qint64 id = key.mid(4).toLongLong();
-    if (heading == u"Name")
+    const qint64 id = Lv->model().row(row).id;
+    if (*m_listMode == Rules::Contacts)
         editContact(id);
     else
-        editLookup(heading, id);
+        editLookup(id);
 }
 
 void frmAddressBook::editContact(qint64 srNo)
@@ -412,12 +419,12 @@ void frmAddressBook::editContact(qint64 srNo)
     refreshList();
 }
 
-void frmAddressBook::editLookup(const QString& heading, qint64 id)
+void frmAddressBook::editLookup(qint64 id)
 {
     if (id != 1)
         return; // the group, city and county/state/province editors come with their own windows
-    const QString text =
-        heading == u"GroupID" ? tr("You cannot edit the default Group!") : tr("You cannot edit this item!");
+    const QString text = m_lookup == AddressLists::Lookup::Groups ? tr("You cannot edit the default Group!")
+                                                                  : tr("You cannot edit this item!");
     ui().message(this, text, B::Ok, I::Critical, tr("The .. Node is Protected.."));
 }
 
@@ -431,7 +438,7 @@ void frmAddressBook::newContact()
 
 void frmAddressBook::deleteChecked()
 {
-    if (Lv->model().firstHeading() != u"Name")
+    if (!listsContacts())
         return;
     AddressListModel& rows = Lv->model();
     if (!rows.anyChecked()) {
@@ -449,7 +456,7 @@ void frmAddressBook::deleteChecked()
                                 B::YesNoDefaultNo, I::Question, tr("Confirm Deletion...")) == A::Yes;
         },
         [&rows](int row) -> Status {
-            if (Status removed = ContactStore::remove(rows.row(row).key.mid(4).toLongLong()); !removed)
+            if (Status removed = ContactStore::remove(rows.row(row).id); !removed)
                 return removed;
             rows.removeRowAt(row);
             return {};
@@ -463,13 +470,13 @@ void frmAddressBook::deleteChecked()
 void frmAddressBook::deleteKey()
 {
     const int row = Lv->selectedRow();
-    if (row < 0 || Lv->model().firstHeading() != u"Name")
+    if (row < 0 || !listsContacts())
         return;
     const AddressListModel::Row& r = Lv->model().row(row);
     if (ui().message(this, tr("Are you sure you want to delete") + u'\r' + r.texts.value(0) + QStringLiteral(" ?"),
                      B::YesNoDefaultNo, I::Question) != A::Yes)
         return;
-    if (Status removed = ContactStore::remove(r.key.mid(4).toLongLong()); !removed) {
+    if (Status removed = ContactStore::remove(r.id); !removed) {
         ShowSystemError(removed.error(), this);
         return;
     }
@@ -478,7 +485,7 @@ void frmAddressBook::deleteKey()
 
 void frmAddressBook::setAllChecked(bool checked)
 {
-    if (Lv->model().firstHeading() != u"Name")
+    if (!listsContacts())
         return;
     Lv->model().setAllChecked(checked);
     if (checked)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "addressbook/engine/AddressBookRules.h"
+#include "addressbook/engine/AddressLists.h"
+#include "addressbook/engine/ContactFilter.h"
 #include "addressbook/ui/AddressListView.h"
 #include "platform/Result.h"
 
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AddressBookMenus;
 class QAction;
@@ -34,17 +37,15 @@ public:
     // is reported to the caller; the window is then not to be shown.
     Status load();
 
-    // The contact query last chosen (a contact query with at most one filter) and the extra condition
-    // after it (a letter or a birthday).
-    QString Sql;
-    QString charCriteria;
-    QString lastclicknode;
-    QString lastclicknodekey;
-    QString lastclicknodeparentkey;
+    // The contacts last chosen: a tree node's, narrowed by a letter. A letter pressed while a lookup
+    // table is shown narrows them too.
+    const ContactFilter& filter() const { return m_filter; }
+    // What the list holds; none before the first fill and after a failed one.
+    std::optional<AddressBookRules::ListMode> listMode() const { return m_listMode; }
 
-    // Lists the contacts of Sql + charCriteria, ordered by name.
+    // Lists the contacts of filter(), ordered by name.
     Status fillAddresses();
-    Status showLookupTable(const QString& table);
+    Status showLookupTable(AddressLists::Lookup table);
     void refreshList();
     Status loadTree();
     bool isAnyRecordChecked() const;
@@ -72,9 +73,9 @@ private:
     void registerCommands();
     void applyCommandState(AddressBookRules::CommandState state);
     void fallBackToAllAddresses();
-    Status listNode(const QString& key, const QString& parentKey);
+    bool listsContacts() const;
     void editContact(qint64 srNo);
-    void editLookup(const QString& heading, qint64 id);
+    void editLookup(qint64 id);
     void layoutControls();
     void fillWindowMenu();
 
@@ -89,4 +90,7 @@ private:
     QList<QPointer<QAction>> m_windowList; // the Window menu's list of child windows
     std::unique_ptr<QPrinter> m_printer;
     AddressBookRules::CommandState m_state;
+    ContactFilter m_filter;
+    std::optional<AddressBookRules::ListMode> m_listMode;
+    AddressLists::Lookup m_lookup = AddressLists::Lookup::Groups; // the table shown in Lookup mode
 };
