@@ -8,9 +8,10 @@
 //      long paragraph: once the selection is read (the usual case: events without a change) and
 //      when it must be read again (the first event after a change);
 //  (c) Replace All of 20,000 occurrences.
-// The measuring runs in a child process (`bench_editor --run FILE`) on the private X server.
+// The measuring runs in a child process (`bench_editor --run FILE [--qt-layout]`) on the private X
+// server. With --qt-layout the suite's settings choose Qt's own layout for typing, for comparison.
 //
-// Usage: bench_editor
+// Usage: bench_editor [--qt-layout]
 #include "BenchStats.h"
 #include "BenchSuite.h"
 #include "FindControl.h"
@@ -22,9 +23,12 @@
 #include "editor/FindReplaceEvent.h"
 #include "editor/FormattingCommands.h"
 #include "editor/RichTextBox.h"
+#include "editor/TypingLayout.h"
 #include "editor/clsFindandReplace.h"
 #include "editor/frmDocument.h"
 #include "editor/frmFindReplace.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsStore.h"
 #include "shell/frmMain.h"
 #include "shell/mMain.h"
 
@@ -129,10 +133,13 @@ void report(const char* where, const std::vector<double>& ms)
                 BenchStats::percentile(ms, 99), BenchStats::worst(ms), ms.size());
 }
 
-int run(int argc, char** argv, const QString& exported)
+int run(int argc, char** argv, const QString& exported, bool qtLayout)
 {
     BenchApplication app(argc, argv);
     TestWorld world;
+    if (qtLayout && !SettingsStore::save(AppPaths::appName(), QStringLiteral("Options"),
+                                         QStringLiteral("Typing Layout"), QStringLiteral("Qt")))
+        return 1;
     frmMain* started = BenchSuite::start(world);
     if (!started)
         return 1;
@@ -147,6 +154,8 @@ int run(int argc, char** argv, const QString& exported)
     if (!opened || opened->windowTitle() != exported)
         return 3;
     RichTextBox& doc = *opened->rtfTextBox;
+    std::printf("typing layout: %s\n",
+                TypingLayout::installed(*doc.document()) == TypingLayout::Kind::Fast ? "fast" : "Qt's own");
     if (!runEventLoopUntil([&] { return documentLaidOut(doc.document()); }, 180000))
         return 4;
     runEventLoopFor(500);
@@ -300,8 +309,9 @@ int run(int argc, char** argv, const QString& exported)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--run")
-        return run(argc, argv, QString::fromLocal8Bit(argv[2]));
+    const bool qtLayout = QByteArray(argv[argc - 1]) == "--qt-layout";
+    if (argc >= 3 && QByteArray(argv[1]) == "--run")
+        return run(argc, argv, QString::fromLocal8Bit(argv[2]), qtLayout);
     QCoreApplication app(argc, argv);
     XServer x;
     QString exported;
@@ -309,7 +319,10 @@ int main(int argc, char** argv)
         return 1;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), exported});
+    QStringList arguments{QStringLiteral("--run"), exported};
+    if (qtLayout)
+        arguments << QStringLiteral("--qt-layout");
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     child.waitForFinished(-1);
     return child.exitCode();
 }

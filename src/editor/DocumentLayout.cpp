@@ -1,4 +1,4 @@
-#include "editor/DocumentLayout.h"
+#include "editor/DocumentLayout_p.h"
 
 #include <QPaintDevice>
 #include <QTextBlock>
@@ -14,10 +14,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // The early layout repeats what Qt's layout does for a paragraph of the root frame with no floating
-// frame beside it, in the same fixed-point steps, so that its positions are Qt's to the bit.
+// frame beside it, in the same fixed-point steps, so that its positions are Qt's to the bit. Those
+// steps are Qt's private code of one release: the build compiles this file only for the Qt it was
+// checked against (VELMORA_TYPING_LAYOUT in CMake), and another Qt's headers here mean a build that
+// mixes two Qts.
+#if !defined(VELMORA_TYPING_LAYOUT_QT) || QT_VERSION != VELMORA_TYPING_LAYOUT_QT
+#error "DocumentLayout repeats one Qt release's private layout: build it only through CMake's VELMORA_TYPING_LAYOUT"
+#endif
 
 namespace {
 
@@ -67,6 +74,207 @@ bool laidOut(const QTextBlock& block)
     return layout && layout->lineCount() > 0;
 }
 
+// The root frame's text area and the device's scale, as Qt's layout works them out for every
+// paragraph.
+struct FrameMetrics
+{
+    const QPaintDevice* device = nullptr;
+    // Frame lengths, gaps and indents follow the device's resolution; line heights only when it is
+    // not Qt's default one.
+    qreal deviceScale = 1;
+    qreal scaling = 1;
+    QFixed left;
+    QFixed right;
+    QFixed top;
+
+    FrameMetrics(const QTextFrameFormat& format, qreal pageWidth, const QPaintDevice* paintDevice) : device(paintDevice)
+    {
+        deviceScale = device ? qreal(device->logicalDpiY()) / qreal(qt_defaultDpi()) : 1;
+        scaling = device && device->logicalDpiY() != qt_defaultDpi() ? deviceScale : 1;
+        const auto frameLength = [&](qreal value) { return QFixed::fromReal(value * deviceScale).round(); };
+        const QFixed border = frameLength(format.border());
+        const QFixed padding = frameLength(format.padding());
+        const QFixed leftMargin = frameLength(format.leftMargin());
+        const QFixed rightMargin = frameLength(format.rightMargin());
+        left = leftMargin + border + padding;
+        right = left + QFixed::fromReal(pageWidth) - (border + padding) * 2 - leftMargin - rightMargin;
+        top = frameLength(format.topMargin()) + border + padding;
+    }
+
+    // The space between a paragraph and the one above it.
+    QFixed gap(const QTextBlockFormat& format, const QTextBlockFormat& above) const
+    {
+        qreal margin = std::max(format.topMargin(), above.bottomMargin());
+        if (margin > 0 && device)
+            margin *= deviceScale;
+        return QFixed::fromReal(margin);
+    }
+
+    // Where a laid-out paragraph ends: below its last line, or lower where a line is drawn taller
+    // than the step it takes.
+    QFixed endOf(const QTextBlock& block) const
+    {
+        const QTextLayout* layout = block.layout();
+        const QTextBlockFormat format = block.blockFormat();
+        QFixed y = QFixed::fromReal(layout->position().y());
+        QFixed bottom;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const LineHeight line = lineHeightOf(format, layout->lineAt(i), scaling);
+            bottom = y + line.bottom;
+            y += line.height;
+        }
+        return std::max(y, bottom);
+    }
+};
+
+// The paragraphs Qt would lay out again for an edit, and the two the early layout builds on: the
+// one above gives the top, the one below takes the change in height.
+struct EditedBlocks
+{
+    std::vector<QTextBlock> blocks;
+    QTextBlock previous;
+    QTextBlock following;
+};
+
+// Nothing when Qt must lay the edit out: too many paragraphs, one hidden or outside the root frame,
+// or a neighbour the early layout cannot build on.
+std::optional<EditedBlocks> editedBlocks(const QTextDocument& doc, int from, int end)
+{
+    EditedBlocks edited;
+    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() <= end; block = block.next()) {
+        if (int(edited.blocks.size()) == MaxBlocks || !block.isVisible() || !inRootFrame(doc, block))
+            return std::nullopt;
+        edited.blocks.push_back(block);
+    }
+    if (edited.blocks.empty())
+        return std::nullopt;
+    const QTextBlock previous = edited.blocks.front().previous();
+    if (previous.isValid() && (!previous.isVisible() || !inRootFrame(doc, previous) || !laidOut(previous)))
+        return std::nullopt;
+    // Qt tucks an empty paragraph right after a table into the table's bottom edge.
+    if (previous.isValid() && previous.previous().isValid() && !inRootFrame(doc, previous.previous()))
+        return std::nullopt;
+    const QTextBlock following = edited.blocks.back().next();
+    if (!following.isValid() || !following.isVisible() || !inRootFrame(doc, following) || !laidOut(following))
+        return std::nullopt;
+    edited.previous = previous;
+    edited.following = following;
+    return edited;
+}
+
+// Qt's text options for a paragraph: the document's, with the paragraph's direction, tabs,
+// alignment and wrapping.
+QTextOption optionFor(const QTextDocument& doc, const QTextBlockFormat& format, Qt::LayoutDirection direction)
+{
+    QTextOption option = doc.defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment align = doc.defaultTextOption().alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment))
+        align = format.alignment();
+    option.setAlignment(QGuiApplicationPrivate::visualAlignment(direction, align));
+    if (format.nonBreakableLines())
+        option.setWrapMode(QTextOption::ManualWrap);
+    return option;
+}
+
+// Gives a line its width. A word wider than the line is broken anywhere, as Qt breaks it, with the
+// wrapping switched for that line only.
+void fitLine(QTextLayout& layout, QTextOption& option, bool wrapsAnywhere, QTextLine& line, QFixed width)
+{
+    line.setLineWidth(width.toReal());
+    if (QFixed::fromReal(line.naturalTextWidth()) <= width)
+        return;
+    line.setLineWidth(width.toReal());
+    if (QFixed::fromReal(line.naturalTextWidth()) <= width)
+        return;
+    if (wrapsAnywhere) {
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        layout.setTextOption(option);
+    }
+    line.setLineWidth(std::max(line.naturalTextWidth(), width.toReal()));
+    if (wrapsAnywhere) {
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+    }
+}
+
+// Lays out one paragraph of the root frame from `y` (its gap above already taken), line by line in
+// Qt's fixed-point steps, and returns where it ends.
+QFixed layOutBlock(const QTextDocument& doc, QTextBlock& block, const QTextBlockFormat& format, QFixed y,
+                   const FrameMetrics& frame)
+{
+    const Qt::LayoutDirection direction = block.textDirection();
+    qreal indentSteps = format.indent();
+    if (const QTextObject* object = doc.objectForFormat(format))
+        indentSteps += object->format().toListFormat().indent();
+    const QFixed indent =
+        qFuzzyIsNull(indentSteps) ? QFixed() : QFixed::fromReal(indentSteps * frame.deviceScale * doc.indentWidth());
+    const QFixed totalLeft = QFixed::fromReal(format.leftMargin()) + (direction == Qt::RightToLeft ? QFixed() : indent);
+    const QFixed totalRight =
+        QFixed::fromReal(format.rightMargin()) + (direction == Qt::RightToLeft ? indent : QFixed());
+
+    block.clearLayout();
+    QTextLayout* layout = block.layout();
+    layout->setPosition(QPointF(frame.left.toReal(), y.toReal()));
+    QTextOption option = optionFor(doc, format, direction);
+    layout->setTextOption(option);
+    const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+    const QFixed lineTop = y;
+    // Margins only narrow the line, as in Qt: a negative one does not take it past the frame.
+    const QFixed left = std::max(frame.left, frame.left + totalLeft);
+    const QFixed right = std::min(frame.right, frame.right - totalRight);
+    QFixed bottom;
+    bool firstLine = true;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        QFixed lineLeft = left;
+        QFixed lineRight = right;
+        if (firstLine) {
+            const QFixed textIndent = QFixed::fromReal(format.textIndent());
+            if (direction == Qt::LeftToRight)
+                lineLeft += textIndent;
+            else
+                lineRight -= textIndent;
+            firstLine = false;
+        }
+        fitLine(*layout, option, wrapsAnywhere, line, lineRight - lineLeft);
+        const LineHeight height = lineHeightOf(format, line, frame.scaling);
+        line.setPosition(QPointF((lineLeft - frame.left).toReal(), (y - lineTop - height.adjustment).toReal()));
+        bottom = y + height.bottom;
+        y += height.height;
+    }
+    layout->endLayout();
+    return std::max(y, bottom);
+}
+
+// Moves the paragraphs from `following` on by `shift`: down to the one at `reach`, or, the first
+// time, to the first one that starts below `limit`. Returns the first one left in place, or an
+// invalid block, with nothing moved, when Qt must move them: a table is on the way, or the end of
+// the document is near (Qt's walk is short there).
+QTextBlock moveBlocksBelow(const QTextDocument& doc, const QTextBlock& following, qreal shift, qreal limit, int reach)
+{
+    std::vector<QTextLayout*> below;
+    QTextBlock block = following;
+    for (; block.isValid() && !(reach >= 0 && block.position() >= reach); block = block.next()) {
+        if (!inRootFrame(doc, block))
+            return {};
+        if (!block.isVisible())
+            continue;
+        QTextLayout* layout = block.layout();
+        if (reach < 0 && layout->position().y() > limit)
+            break;
+        below.push_back(layout);
+    }
+    if (!block.isValid())
+        return {};
+    for (QTextLayout* layout : below)
+        layout->setPosition(layout->position() + QPointF(0, shift));
+    return block;
+}
+
 } // namespace
 
 DocumentLayout::DocumentLayout(QTextDocument* document) : QTextDocumentLayout(document)
@@ -74,12 +282,6 @@ DocumentLayout::DocumentLayout(QTextDocument* document) : QTextDocumentLayout(do
     m_backstop.setSingleShot(true);
     m_backstop.setInterval(BackstopMs);
     connect(&m_backstop, &QTimer::timeout, this, &DocumentLayout::catchUp);
-}
-
-void DocumentLayout::install(QTextDocument* document)
-{
-    if (!qobject_cast<DocumentLayout*>(document->documentLayout()))
-        document->setDocumentLayout(new DocumentLayout(document));
 }
 
 void DocumentLayout::catchUp()
@@ -150,213 +352,87 @@ void DocumentLayout::documentChanged(int from, int oldLength, int length)
     QTextDocumentLayout::documentChanged(from, oldLength, length);
 }
 
-bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
+// Whether an edit goes to Qt's layout at once, before any paragraph is looked at.
+bool DocumentLayout::handsToQt(int spanEnd, int characters) const
 {
-    QTextDocument& doc = *document();
+    const QTextDocument& doc = *document();
     const QSizeF pageSize = doc.pageSize();
     // Pages, an unfinished layout, paragraph marks drawn as characters: Qt's way.
     if (pageSize.height() >= 0 || pageSize.width() <= 0 || layoutStatus() < 100)
-        return false;
+        return true;
     if (doc.defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        return false;
-    QTextFrame* root = doc.rootFrame();
+        return true;
+    // Likewise a root frame of a set size, and frames floating beside the text.
+    const QTextFrame* root = doc.rootFrame();
     const QTextFrameFormat rootFormat = root->frameFormat();
     if (rootFormat.width().type() != QTextLength::VariableLength ||
         rootFormat.height().type() != QTextLength::VariableLength)
-        return false;
+        return true;
     const QList<QTextFrame*> frames = root->childFrames();
-    for (QTextFrame* frame : frames)
-        if (frame->frameFormat().position() != QTextFrameFormat::InFlow)
-            return false;
-
-    const int characters = m_pending.characters + length - oldLength;
+    if (std::any_of(frames.begin(), frames.end(), [](const QTextFrame* frame) {
+            return frame->frameFormat().position() != QTextFrameFormat::InFlow;
+        }))
+        return true;
+    // Qt's record of where later paragraphs start is off by the characters changed since its last
+    // walk, and only the walk knows where an edit in or below the paragraphs left in place goes.
     if (std::abs(characters) > MaxCharacters || m_pending.reach == -2)
-        return false;
+        return true;
+    return m_pending.active && m_pending.reach >= 0 && spanEnd >= m_pending.reach;
+}
+
+bool DocumentLayout::layOutEarly(int from, int oldLength, int length)
+{
+    // An edit still waiting for Qt's walk is laid out again with this one, as one span.
     int spanFrom = from;
     int spanEnd = from + length;
     if (m_pending.active) {
         spanFrom = std::min(spanFrom, m_pending.from);
         spanEnd = std::max(spanEnd, m_pending.end);
-        if (m_pending.reach >= 0 && spanEnd >= m_pending.reach)
-            return false;
     }
-
-    // The paragraphs Qt would lay out again for this edit.
-    std::vector<QTextBlock> blocks;
-    for (QTextBlock block = doc.findBlock(spanFrom); block.isValid() && block.position() <= spanEnd;
-         block = block.next()) {
-        if (int(blocks.size()) == MaxBlocks || !block.isVisible() || !inRootFrame(doc, block))
-            return false;
-        blocks.push_back(block);
-    }
-    if (blocks.empty())
+    const int characters = m_pending.characters + length - oldLength;
+    if (handsToQt(spanEnd, characters))
         return false;
-    const QTextBlock previous = blocks.front().previous();
-    if (previous.isValid() && (!previous.isVisible() || !inRootFrame(doc, previous) || !laidOut(previous)))
+    QTextDocument& doc = *document();
+    std::optional<EditedBlocks> edited = editedBlocks(doc, spanFrom, spanEnd);
+    if (!edited)
         return false;
-    // Qt tucks an empty paragraph right after a table into the table's bottom edge.
-    if (previous.isValid() && previous.previous().isValid() && !inRootFrame(doc, previous.previous()))
-        return false;
-    const QTextBlock following = blocks.back().next();
-    if (!following.isValid() || !following.isVisible() || !inRootFrame(doc, following) || !laidOut(following))
+    const QTextBlock& previous = edited->previous;
+    const QTextBlock& firstEdited = edited->blocks.front();
+    const FrameMetrics frame(doc.rootFrame()->frameFormat(), doc.pageSize().width(), paintDevice());
+    // Qt placed it off the frame's left edge: not a case this layout repeats.
+    if (laidOut(firstEdited) && QFixed::fromReal(firstEdited.layout()->position().x()) != frame.left)
         return false;
 
-    // Device-scaled lengths, as Qt scales them.
-    const QPaintDevice* device = paintDevice();
-    const qreal deviceScale = device ? qreal(device->logicalDpiY()) / qreal(qt_defaultDpi()) : 1;
-    const qreal scaling = device && device->logicalDpiY() != qt_defaultDpi() ? deviceScale : 1;
-    const auto frameLength = [&](qreal value) { return QFixed::fromReal(value * deviceScale).round(); };
-    const QFixed border = frameLength(rootFormat.border());
-    const QFixed padding = frameLength(rootFormat.padding());
-    const QFixed leftMargin = frameLength(rootFormat.leftMargin());
-    const QFixed rightMargin = frameLength(rootFormat.rightMargin());
-    const QFixed xLeft = leftMargin + border + padding;
-    const QFixed xRight =
-        xLeft + QFixed::fromReal(pageSize.width()) - (border + padding) * 2 - leftMargin - rightMargin;
-    const QFixed yStart = frameLength(rootFormat.topMargin()) + border + padding;
-    if (laidOut(blocks.front()) && QFixed::fromReal(blocks.front().layout()->position().x()) != xLeft)
-        return false;
-
-    const auto gap = [&](const QTextBlockFormat& format, const QTextBlockFormat& above) {
-        qreal margin = std::max(format.topMargin(), above.bottomMargin());
-        if (margin > 0 && device)
-            margin *= deviceScale;
-        return QFixed::fromReal(margin);
-    };
-    const auto endOf = [&](const QTextBlock& block) {
-        const QTextLayout* layout = block.layout();
-        const QTextBlockFormat format = block.blockFormat();
-        QFixed y = QFixed::fromReal(layout->position().y());
-        QFixed bottom;
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const LineHeight line = lineHeightOf(format, layout->lineAt(i), scaling);
-            bottom = y + line.bottom;
-            y += line.height;
-        }
-        return std::max(y, bottom);
-    };
-
-    const QFixed top = previous.isValid() ? endOf(previous) : yStart;
+    const QFixed top = previous.isValid() ? frame.endOf(previous) : frame.top;
     // Qt recorded the starts of later paragraphs from the end of the first one on.
-    const qreal recordedFrom = (laidOut(blocks.front()) ? endOf(blocks.front()) : top).toReal();
+    const qreal recordedFrom = (laidOut(firstEdited) ? frame.endOf(firstEdited) : top).toReal();
     QFixed y = top;
     QTextBlockFormat above = previous.isValid() ? previous.blockFormat() : QTextBlockFormat();
     bool first = true;
-    for (QTextBlock& block : blocks) {
+    for (QTextBlock& block : edited->blocks) {
         const QTextBlockFormat format = block.blockFormat();
         if (!first || previous.isValid())
-            y += gap(format, above);
+            y += frame.gap(format, above);
         first = false;
         above = format;
-
-        const Qt::LayoutDirection direction = block.textDirection();
-        qreal indentSteps = format.indent();
-        if (const QTextObject* object = doc.objectForFormat(format))
-            indentSteps += object->format().toListFormat().indent();
-        const QFixed indent =
-            qFuzzyIsNull(indentSteps) ? QFixed() : QFixed::fromReal(indentSteps * deviceScale * doc.indentWidth());
-        const QFixed totalLeft =
-            QFixed::fromReal(format.leftMargin()) + (direction == Qt::RightToLeft ? QFixed() : indent);
-        const QFixed totalRight =
-            QFixed::fromReal(format.rightMargin()) + (direction == Qt::RightToLeft ? indent : QFixed());
-
-        block.clearLayout();
-        QTextLayout* layout = block.layout();
-        layout->setPosition(QPointF(xLeft.toReal(), y.toReal()));
-
-        QTextOption option = doc.defaultTextOption();
-        option.setTextDirection(direction);
-        option.setTabs(format.tabPositions());
-        Qt::Alignment align = doc.defaultTextOption().alignment();
-        if (format.hasProperty(QTextFormat::BlockAlignment))
-            align = format.alignment();
-        option.setAlignment(QGuiApplicationPrivate::visualAlignment(direction, align));
-        if (format.nonBreakableLines())
-            option.setWrapMode(QTextOption::ManualWrap);
-        layout->setTextOption(option);
-        const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-        const QFixed lineTop = y;
-        // Margins only narrow the line, as in Qt: a negative one does not take it past the frame.
-        const QFixed left = std::max(xLeft, xLeft + totalLeft);
-        const QFixed right = std::min(xRight, xRight - totalRight);
-        QFixed bottom;
-        bool firstLine = true;
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLeadingIncluded(true);
-            QFixed lineLeft = left;
-            QFixed lineRight = right;
-            if (firstLine) {
-                const QFixed textIndent = QFixed::fromReal(format.textIndent());
-                if (direction == Qt::LeftToRight)
-                    lineLeft += textIndent;
-                else
-                    lineRight -= textIndent;
-                firstLine = false;
-            }
-            const QFixed width = lineRight - lineLeft;
-            line.setLineWidth(width.toReal());
-            if (QFixed::fromReal(line.naturalTextWidth()) > width) {
-                // A word wider than the line: Qt breaks it anywhere.
-                line.setLineWidth(width.toReal());
-                if (QFixed::fromReal(line.naturalTextWidth()) > width) {
-                    if (wrapsAnywhere) {
-                        option.setWrapMode(QTextOption::WrapAnywhere);
-                        layout->setTextOption(option);
-                    }
-                    line.setLineWidth(std::max(line.naturalTextWidth(), width.toReal()));
-                    if (wrapsAnywhere) {
-                        option.setWrapMode(QTextOption::WordWrap);
-                        layout->setTextOption(option);
-                    }
-                }
-            }
-            const LineHeight height = lineHeightOf(format, line, scaling);
-            line.setPosition(QPointF((lineLeft - xLeft).toReal(), (y - lineTop - height.adjustment).toReal()));
-            bottom = y + height.bottom;
-            y += height.height;
-        }
-        y = std::max(y, bottom);
-        layout->endLayout();
+        y = layOutBlock(doc, block, format, y, frame);
     }
 
     const QFixed end = y;
-    QTextLayout* followingLayout = following.layout();
-    const qreal followingTop = (end + gap(following.blockFormat(), above)).toReal();
-    const qreal shift = followingTop - followingLayout->position().y();
-
+    const qreal followingTop = (end + frame.gap(edited->following.blockFormat(), above)).toReal();
+    const qreal shift = followingTop - edited->following.layout()->position().y();
     int reach = m_pending.reach;
     qreal reachTop = m_pending.reachTop;
     if (shift != 0) {
-        // Move the paragraphs below that a screen can show; find where that ends the first time.
-        std::vector<QTextLayout*> below;
-        const qreal limit = top.toReal() + Reach;
-        QTextBlock block = following;
-        bool movable = true;
-        for (; block.isValid() && !(reach >= 0 && block.position() >= reach); block = block.next()) {
-            if (!inRootFrame(doc, block)) {
-                movable = false;
-                break;
-            }
-            if (!block.isVisible())
-                continue;
-            QTextLayout* layout = block.layout();
-            if (reach < 0 && layout->position().y() > limit)
-                break;
-            below.push_back(layout);
-        }
-        // A table on the way, or the end near (Qt's walk is short there): Qt moves them.
-        if (!movable || !block.isValid()) {
+        const QTextBlock leftInPlace = moveBlocksBelow(doc, edited->following, shift, top.toReal() + Reach, reach);
+        if (!leftInPlace.isValid()) {
             walk(spanFrom, spanEnd);
             return true;
         }
         if (reach < 0) {
-            reach = block.position();
-            reachTop = block.layout()->position().y();
+            reach = leftInPlace.position();
+            reachTop = leftInPlace.layout()->position().y();
         }
-        for (QTextLayout* layout : below)
-            layout->setPosition(layout->position() + QPointF(0, shift));
     }
 
     const qreal topReal = top.toReal();

@@ -1,8 +1,8 @@
 #include "editor/RichTextBox.h"
 
 #include "editor/BackgroundLayout.h"
-#include "editor/DocumentLayout.h"
 #include "editor/PlainText.h"
+#include "editor/TypingLayout.h"
 #include "editor/rtf/DocumentImages.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
@@ -61,7 +61,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     QFont font = this->font();
     font.setPointSizeF(11);
     prepareDocument(document(), font);
-    DocumentLayout::install(document());
+    TypingLayout::install(document(), m_typingLayout);
     m_revision = document()->revision();
     // Only real edits count as changes: views that merely redraw parts of the text (links) also
     // report their work as content changes, but leave the revision as it was.
@@ -94,7 +94,7 @@ void RichTextBox::adoptDocument(QTextDocument* fresh)
     prepareDocument(fresh, old->defaultFont());
     fresh->setParent(this);
     // Only now: a document without a layout is built without any layout work.
-    DocumentLayout::install(fresh);
+    TypingLayout::install(fresh, m_typingLayout);
     // The editor deletes a document of its own when replaced; one we gave it earlier is ours to delete.
     const bool ours = old->parent() == this;
     setDocument(fresh);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PlainText.h"
+#include "editor/TypingLayout.h"
 #include "platform/Result.h"
 
 #include <QColor>
@@ -161,4 +162,6 @@ private:
     // always names the same format, so this lives as long as the document.
     mutable std::vector<quint8> m_formatFlags;
     int m_revision = -1;
+    // Read once, so every document this box shows is typed in the same layout.
+    const TypingLayout::Kind m_typingLayout = TypingLayout::chosen();
 };

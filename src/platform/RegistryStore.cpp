@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,14 +67,26 @@ Result<QJsonObject> loadRoot(Root root)
     return document.object();
 }
 
-Status saveRoot(Root root, const QJsonObject& object)
+// Changes are made under an exclusive lock on "<root file>.lock", read fresh and written whole, so a
+// change by another process (the installer and a running suite) is never lost; nothing is cached, and
+// reads need no lock as the file is only ever replaced at once.
+Result<FileLock> lockRoot(Root root)
 {
-    const QString path = filePath(root);
-    if (path.isEmpty())
-        return failure(ENOENT, tr("This root is not kept on this system"));
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return failure(EACCES, tr("Cannot create the folder of %1").arg(path));
-    return writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    const Result<QString> target = resolveSaveTarget(filePath(root));
+    if (!target)
+        return target.error();
+    // Beside the file a change really writes, so that two ways to it through links share one lock.
+    const QString lockPath = *target + QStringLiteral(".lock");
+    // Anyone may open the machine root's lock, so one administrator's lock file never shuts out another
+    // (the root's own permissions still refuse everyone else); a user's roots are the user's business.
+    const mode_t mode = root == LocalMachine ? 0644 : 0600;
+    // Far longer than any change takes: only a stuck holder keeps the lock this long.
+    Result<FileLock> lock = FileLock::acquire(lockPath, mode, std::chrono::seconds(10));
+    if (!lock)
+        return failure(lock.error().number,
+                       tr("The registry file %1 cannot be locked for a change (%2); it was left as it is.")
+                           .arg(filePath(root), lock.error().description));
+    return lock;
 }
 
 // Walks to the key; returns the chain of objects from the root down so a change can be written back.
@@ -192,16 +205,12 @@ bool keyExists(Root root, const QString& path)
 
 namespace {
 
-// Opens the key for change, creating the missing parts, applies `change` and writes the root back.
-template <typename Change> Status modifyKey(Root root, const QString& path, bool create, Change change)
+// Opens the key for change in `root`, creating the missing parts, applies `change` and returns the
+// changed root.
+template <typename Change>
+Result<QJsonObject> changedRoot(QJsonObject root, const QStringList& parts, bool create, Change& change)
 {
-    if (!isKnownRoot(root))
-        return failure(EINVAL, tr("Unknown root key"));
-    Result<QJsonObject> loaded = loadRoot(root);
-    if (!loaded)
-        return loaded.error();
-    const QStringList parts = splitPath(path);
-    QList<QJsonObject> chain{std::move(*loaded)};
+    QList<QJsonObject> chain{std::move(root)};
     QList<int> indexes;
     for (const QString& part : parts) {
         QJsonObject& current = chain.last();
@@ -218,8 +227,33 @@ template <typename Change> Status modifyKey(Root root, const QString& path, bool
         chain.append(keys.at(i).toObject());
     }
     if (const Status changed = change(chain.last()); !changed)
-        return changed;
-    return saveRoot(root, rebuild(chain, indexes));
+        return changed.error();
+    return rebuild(chain, indexes);
+}
+
+template <typename Change> Status modifyKey(Root root, const QString& path, bool create, Change change)
+{
+    if (!isKnownRoot(root))
+        return failure(EINVAL, tr("Unknown root key"));
+    const QStringList parts = splitPath(path);
+    const QString folder = QFileInfo(filePath(root)).path();
+    if (!QFileInfo::exists(folder)) {
+        // No folder, no root yet: a change that cannot apply to an empty root leaves nothing behind.
+        if (const Result<QJsonObject> tried = changedRoot(QJsonObject(), parts, create, change); !tried)
+            return tried.error();
+        if (!QDir().mkpath(folder))
+            return failure(EACCES, tr("Cannot create the folder of %1").arg(filePath(root)));
+    }
+    const Result<FileLock> lock = lockRoot(root);
+    if (!lock)
+        return lock.error();
+    const Result<QJsonObject> loaded = loadRoot(root);
+    if (!loaded)
+        return loaded.error();
+    const Result<QJsonObject> changed = changedRoot(*loaded, parts, create, change);
+    if (!changed)
+        return changed.error();
+    return writeFileAtomically(filePath(root), QJsonDocument(*changed).toJson(QJsonDocument::Indented));
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 // A typed, hierarchical key/value store with the roots, key paths ("A\B\C", compared without regard
 // to letter case) and value types of a registry. Each root is one JSON file, rewritten atomically:
 // the current user and classes roots under the user's config folder, the local machine root under the
-// machine-wide folder, whose file permissions decide who may change it.
+// machine-wide folder, whose file permissions decide who may change it. A change reads the file afresh
+// under an exclusive lock on "<file>.lock" beside it, so the installer and a running suite changing
+// one root at once lose no key; a lock that cannot be opened or stays taken for ten seconds refuses
+// the change with the reason and leaves the file as it is.
 namespace RegistryStore {
 
 enum Root : quint32 {

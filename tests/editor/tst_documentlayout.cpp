@@ -1,5 +1,10 @@
-#include "editor/DocumentLayout.h"
+#include "TestWorld.h"
+
+#include "editor/DocumentLayout_p.h"
 #include "editor/RichTextBox.h"
+#include "editor/TypingLayout.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsStore.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,6 +25,8 @@ class tst_DocumentLayout : public QObject
 private:
     static constexpr int Paragraphs = 700;
     static constexpr int TableAfter = 400;
+    // Enough below an edit near the start to move paragraphs early, and no table.
+    static constexpr int SmallFixture = 300;
     static constexpr qreal Width = 500;
     // Block numbers for the first cell of the table and the paragraph after the empty one below it.
     static constexpr int InTable = -1;
@@ -27,13 +34,13 @@ private:
 
     // Paragraphs of every kind the early layout handles, a table, and enough text below an edit
     // near the start that most of it is out of reach.
-    static void fill(QTextDocument& document)
+    static void fill(QTextDocument& document, int paragraphs = Paragraphs)
     {
         document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 11));
         QTextCursor cursor(&document);
         QTextList* list = nullptr;
         const QString words = QStringLiteral("lorem ipsum dolor sit amet consectetur ");
-        for (int i = 0; i < Paragraphs; ++i) {
+        for (int i = 0; i < paragraphs; ++i) {
             QTextBlockFormat format;
             QString text = words.repeated(1 + i % 7);
             switch (i % 10) {
@@ -103,7 +110,7 @@ private:
 
         Documents()
         {
-            DocumentLayout::install(&ours);
+            TypingLayout::install(&ours, TypingLayout::Kind::Fast);
             layout = qobject_cast<DocumentLayout*>(ours.documentLayout());
             for (QTextDocument* document : {&ours, &reference}) {
                 fill(*document);
@@ -248,6 +255,9 @@ private slots:
         QTest::newRow("return near the end") << Paragraphs - 8 << 5 << "return" << false << false;
         QTest::newRow("pasted paragraphs")
             << 10 << 5 << "type:one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine" << false << false;
+        QTest::newRow("more characters than the walk waits for") << 20 << 30 << line + ";" + line << false << false;
+        QTest::newRow("a letter below the paragraphs moved early")
+            << 20 << 30 << line + ";move:45000;type:y" << false << false;
     }
 
     void editsLandWhereQtPutsThem()
@@ -302,6 +312,7 @@ private slots:
     {
         // No blinking: both pictures show the caret.
         QApplication::setCursorFlashTime(0);
+        TestWorld world; // the user's own choice of layout does not count
         RichTextBox box;
         auto* layout = qobject_cast<DocumentLayout*>(box.document()->documentLayout());
         QVERIFY(layout);
@@ -336,6 +347,53 @@ private slots:
         reference.setDocument(box.document()->clone(&reference));
         reference.document()->documentLayout()->documentSize();
         comparePlaces(*box.document(), *reference.document(), std::numeric_limits<qreal>::max());
+    }
+
+    // With Qt's own layout chosen in the settings, the editor types in it and shows the text where
+    // the fast layout shows it.
+    void qtLayoutChosenTypesLikeTheFastLayout()
+    {
+        QApplication::setCursorFlashTime(0);
+        TestWorld world;
+        RichTextBox fast;
+        QVERIFY(SettingsStore::save(AppPaths::appName(), QStringLiteral("Options"), QStringLiteral("Typing Layout"),
+                                    QStringLiteral("Qt")));
+        RichTextBox qt;
+        auto* fastLayout = qobject_cast<DocumentLayout*>(fast.document()->documentLayout());
+        QVERIFY(fastLayout);
+        QCOMPARE(qt.document()->documentLayout()->metaObject(), &QTextDocumentLayout::staticMetaObject);
+
+        QImage shown[2];
+        int i = 0;
+        for (RichTextBox* box : {&fast, &qt}) {
+            fill(*box->document(), SmallFixture);
+            // A word wider than two lines, which Qt breaks anywhere, in the paragraph typed in.
+            QTextCursor(box->document()->findBlockByNumber(20)).insertText(QString(200, u'w') + u' ');
+            box->setLineWrapMode(QTextEdit::FixedPixelWidth);
+            box->setLineWrapColumnOrWidth(int(Width));
+            box->resize(int(Width) + 60, 400);
+            box->show();
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            box->document()->documentLayout()->documentSize();
+            QTextCursor caret(box->document()->findBlockByNumber(20));
+            caret.movePosition(QTextCursor::NextWord);
+            box->setTextCursor(caret);
+            box->ensureCursorVisible();
+            // Words that wrap, a new paragraph, a correction: each moves the text below.
+            QTest::keyClicks(box, QStringLiteral("typed words, enough of them to wrap"));
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box == &fast)
+                QVERIFY(fastLayout->catchingUp()); // it moved the text below early
+            QTest::keyClicks(box, QStringLiteral("next"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTRY_VERIFY(!fastLayout->catchingUp());
+            shown[i++] = box->viewport()->grab().toImage();
+            box->hide();
+        }
+        comparePlaces(*fast.document(), *qt.document(), std::numeric_limits<qreal>::max());
+        QCOMPARE(qt.document()->documentLayout()->documentSize(), fastLayout->documentSize());
+        QCOMPARE(shown[1], shown[0]);
     }
 
     void newWidthWhileTypingIsLaidOutLazily()

@@ -2,6 +2,9 @@
 
 #include "editor/PlainText.h"
 #include "editor/RichTextBox.h"
+#include "editor/TypingLayout.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsStore.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -426,6 +429,35 @@ private slots:
         select(box, 1, 0);
         box.setSelRTF(rtf);
         QCOMPARE(box.Text(), u'[' + text + u']');
+    }
+
+    void typingLayoutFollowsTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting"); // [Options] "Typing Layout"; null: not set
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("not set") << QString() << true;
+        QTest::newRow("Fast") << QStringLiteral("Fast") << true;
+        QTest::newRow("Qt") << QStringLiteral("Qt") << false;
+        QTest::newRow("qt, other case and blanks") << QStringLiteral(" qt ") << false;
+        QTest::newRow("not understood") << QStringLiteral("Slow") << true;
+    }
+
+    void typingLayoutFollowsTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, fast);
+        TestWorld world;
+        if (!setting.isNull())
+            QVERIFY(SettingsStore::save(AppPaths::appName(), QStringLiteral("Options"), QStringLiteral("Typing Layout"),
+                                        setting));
+        // A build without the fast layout gives every document Qt's.
+        const TypingLayout::Kind expected =
+            fast && TypingLayout::available() ? TypingLayout::Kind::Fast : TypingLayout::Kind::Qt;
+        RichTextBox box;
+        QCOMPARE(TypingLayout::installed(*box.document()), expected);
+        // A file read in comes as a new document, with the same layout.
+        QVERIFY(box.LoadFile(world.writeFile(QStringLiteral("in.rtf"), "{\\rtf1 read {\\b in}\\par}")));
+        QCOMPARE(TypingLayout::installed(*box.document()), expected);
     }
 };
 

@@ -2,13 +2,16 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RegistryStore.h"
 #include "platform/SettingsStore.h"
 
 #include <QtTest>
 
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 
 // The platform stand-ins: settings, registry store, atomic files, command lines.
 class tst_Platform : public QObject
@@ -96,6 +99,166 @@ private slots:
         big.data = QByteArray("\x00\x00\x01\x02", 4);
         QCOMPARE(big.toDword(), 0x0102u);
         QCOMPARE(Value::dword(0x01020304).data, QByteArray("\x04\x03\x02\x01", 4));
+    }
+
+    // The installer and a running suite may change one root at the same moment: two processes, each
+    // setting keys of its own and values of one shared key, lose none of the other's.
+    void registryChangesOfTwoProcessesAllStay_data()
+    {
+        QTest::addColumn<quint32>("root");
+        QTest::addColumn<int>("lockMode");
+        QTest::newRow("user root") << quint32(RegistryStore::CurrentUser) << 0600;
+        QTest::newRow("machine root") << quint32(RegistryStore::LocalMachine) << 0644;
+    }
+
+    void registryChangesOfTwoProcessesAllStay()
+    {
+        using namespace RegistryStore;
+        QFETCH(quint32, root);
+        QFETCH(int, lockMode);
+        TestFolders world;
+        const int count = 100;
+        const QStringList prefixes{QStringLiteral("A"), QStringLiteral("B")};
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (const QString& prefix : prefixes) {
+            auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+            writer->start(QStringLiteral(VELMORA_REGISTRY_WRITER),
+                          {QString::number(root), prefix, QString::number(count)});
+            QVERIFY2(writer->waitForStarted(), qPrintable(writer->errorString()));
+        }
+        // QProcess only passes written bytes on from an event loop or a wait, so each is pushed out here.
+        for (auto& writer : writers) {
+            writer->write("go\n");
+            QVERIFY(writer->waitForBytesWritten());
+        }
+        for (auto& writer : writers) {
+            QVERIFY(writer->waitForFinished(120000));
+            QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 0,
+                     writer->readAllStandardError().constData());
+        }
+
+        QStringList expectedShared;
+        for (const QString& prefix : prefixes) {
+            for (int i = 0; i < count; ++i) {
+                const QString name = prefix + QString::number(i);
+                const auto value =
+                    queryValue(Root(root), QStringLiteral("Software\\Race\\") + name, QStringLiteral("Value"));
+                QVERIFY2(value, qPrintable(name));
+                QCOMPARE(value->toDword(), quint32(i));
+                expectedShared.append(name);
+            }
+        }
+        QStringList shared = valueNames(Root(root), QStringLiteral("Software\\Race\\Shared")).value_or(QStringList());
+        shared.sort();
+        expectedShared.sort();
+        QCOMPARE(shared, expectedShared);
+
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(filePath(Root(root)) + QStringLiteral(".lock")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), lockMode);
+    }
+
+    // A change waits while another holder keeps the root's lock, and goes ahead once it is let go.
+    void registryChangeWaitsForTheLock()
+    {
+        using namespace RegistryStore;
+        TestFolders world;
+        const QString key = QStringLiteral("Software\\Velmora\\Test");
+        QVERIFY(createKey(CurrentUser, key));
+        Result<FileLock> taken =
+            FileLock::acquire(filePath(CurrentUser) + QStringLiteral(".lock"), 0600, std::chrono::milliseconds(0));
+        QVERIFY(taken);
+        std::optional<FileLock> held(std::move(*taken));
+        QElapsedTimer clock;
+        clock.start();
+        std::thread holder([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.reset();
+        });
+        const Status written = setValue(CurrentUser, key, QStringLiteral("Late"), Value::dword(1));
+        const qint64 waited = clock.elapsed();
+        holder.join();
+        QVERIFY2(written, written ? "" : qPrintable(written.error().description));
+        QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
+        QCOMPARE(queryValue(CurrentUser, key, QStringLiteral("Late"))->toDword(), 1u);
+    }
+
+    // A lock file that cannot be made refuses the change with the reason and keeps every byte of the root.
+    void registryLockThatCannotBeMadeKeepsTheRoot_data()
+    {
+        QTest::addColumn<QString>("obstacle"); // what stands where the lock file belongs
+        QTest::addColumn<int>("number");
+        QTest::newRow("a folder") << QStringLiteral("folder") << EISDIR;
+        QTest::newRow("a link into a missing folder") << QStringLiteral("link") << ENOENT;
+    }
+
+    void registryLockThatCannotBeMadeKeepsTheRoot()
+    {
+        using namespace RegistryStore;
+        QFETCH(QString, obstacle);
+        QFETCH(int, number);
+        TestFolders world;
+        const QString key = QStringLiteral("Software\\Velmora\\Test");
+        QVERIFY(setValue(CurrentUser, key, QStringLiteral("Kept"), Value::text(QStringLiteral("old"))));
+        const QString path = filePath(CurrentUser);
+        const QString lockPath = path + QStringLiteral(".lock");
+        QVERIFY(QFile::remove(lockPath));
+        if (obstacle == QStringLiteral("folder"))
+            QVERIFY(QDir().mkdir(lockPath));
+        else
+            QVERIFY(QFile::link(world.configDir() + QStringLiteral("/missing/lock"), lockPath));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const Status written = setValue(CurrentUser, key, QStringLiteral("Kept"), Value::text(QStringLiteral("new")));
+        QVERIFY(!written);
+        QCOMPARE(written.error().number, number);
+        QCOMPARE(written.error().source, QStringLiteral("RegistryStore"));
+        QVERIFY2(written.error().description.contains(path) && written.error().description.contains(lockPath),
+                 qPrintable(written.error().description));
+        QVERIFY(!deleteKey(CurrentUser, key));
+        QVERIFY(!createKey(CurrentUser, QStringLiteral("Software\\Other")));
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(queryValue(CurrentUser, key, QStringLiteral("Kept"))->toText(), QStringLiteral("old"));
+    }
+
+    // A lock another holder keeps is waited for only so long, then refused with a reason; a new lock
+    // file gets the mode asked for whatever the umask, so every process meant to take turns can open it.
+    void fileLockWaitIsBounded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("root.lock"));
+        const mode_t oldMask = ::umask(0077);
+        Result<FileLock> first = FileLock::acquire(path, 0644, std::chrono::milliseconds(0));
+        ::umask(oldMask);
+        QVERIFY(first);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0644));
+
+        QElapsedTimer clock;
+        clock.start();
+        const Result<FileLock> second = FileLock::acquire(path, 0644, std::chrono::milliseconds(200));
+        QVERIFY(!second);
+        QVERIFY(clock.elapsed() >= 200);
+        QCOMPARE(second.error().number, EWOULDBLOCK);
+        QVERIFY2(second.error().description.contains(path), qPrintable(second.error().description));
+
+        // Moving the lock keeps it taken; the last owner's end lets it go.
+        std::optional<FileLock> moved(std::move(*first));
+        QVERIFY(!FileLock::acquire(path, 0644, std::chrono::milliseconds(0)));
+        moved.reset();
+        QVERIFY(FileLock::acquire(path, 0644, std::chrono::milliseconds(0)));
+        QVERIFY(QFile::exists(path));
     }
 
     void atomicWritesReplaceWholeOrNothing()

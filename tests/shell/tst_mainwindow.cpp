@@ -99,11 +99,11 @@ private slots:
         row("mnuViewRefresh", "&Refresh", "", false, false);
         row("mnuViewOptions", "&Options...", "", true, true);
         row("mnuToolsOptions", "Program Options...", "", true, true);
-        row("mnuGpEdit", "Group Policy Editor (XP Pro)", "", true, false);
+        row("mnuGpEdit", "Group Policy Editor (XP Pro)", "", true, true);
         row("mnuWindowTileHorizontal", "Tile &Horizontal", "", true, true);
         row("diallersetup", "Set Up Modem && Line", "", true, false);
         row("mnutipsandtricks", "XP Tips and Tricks", "", true, true);
-        row("zip", "&Create Zip Archive", "", true, false);
+        row("zip", "&Create Zip Archive", "", true, true);
         row("mnuftp", "FTP &Client", "", true, true);
         row("mnuHelpSearchForHelpOn", "&Search For Help On...", "", false, false);
         row("mnuHelpAbout", "&About ", "", true, true);
@@ -264,18 +264,18 @@ private slots:
 
     void commandsNotBuiltStayDisabled()
     {
-        for (const char* key :
-             {"Calculator", "dialler", "ftpclient", "nuboimage", "addressbook", "wwwbrowser", "helpme"})
+        for (const char* key : {"dialler", "wwwbrowser", "helpme"})
             QVERIFY2(!m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
-        for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools", "Bold", "Cut"})
+        for (const char* key : {"New", "Open", "Save", "Print", "NuboZip", "tools", "Bold", "Cut", "Calculator",
+                                "ftpclient", "nuboimage", "addressbook"})
             QVERIFY2(m_main->buttonByKey(QString::fromLatin1(key))->isEnabled(), key);
         QVERIFY(m_main->buttonByKey(QStringLiteral("Print"))->menu()->actions().first()->isEnabled());
         // Clicking a disabled command does nothing, and registering it makes it live.
         int runs = 0;
-        m_main->toolbarClick(QStringLiteral("Calculator"));
-        m_main->setCommand(QStringLiteral("Calculator"), [&runs] { ++runs; });
-        QVERIFY(m_main->buttonByKey(QStringLiteral("Calculator"))->isEnabled());
-        m_main->toolbarClick(QStringLiteral("Calculator"));
+        m_main->toolbarClick(QStringLiteral("helpme"));
+        m_main->setCommand(QStringLiteral("mnuHelpContents"), [&runs] { ++runs; });
+        QVERIFY(m_main->buttonByKey(QStringLiteral("helpme"))->isEnabled());
+        m_main->toolbarClick(QStringLiteral("helpme"));
         QCOMPARE(runs, 1);
     }
 

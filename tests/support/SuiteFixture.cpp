@@ -21,6 +21,11 @@ TestWorld& SuiteFixture::world() const
     return *m_world;
 }
 
+frmMain* SuiteFixture::main() const
+{
+    return m_main;
+}
+
 bool SuiteFixture::start(const QStringList& arguments)
 {
     shutDown();

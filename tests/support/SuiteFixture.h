@@ -2,6 +2,7 @@
 
 #include "TestWorld.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -22,7 +23,7 @@ public:
     // The world the suite starts in; made on first use, so a test can put files in it first.
     TestWorld& world() const;
     ScriptedUiServices& ui() const { return world().ui(); }
-    frmMain* main() const { return m_main; }
+    frmMain* main() const;
 
     // Starts the suite; `arguments` is its command line. Whatever an earlier test left goes first.
     // False (with the test failed) when the main window did not come up.
@@ -37,5 +38,5 @@ private:
     void shutDown();
 
     mutable std::unique_ptr<TestWorld> m_world;
-    frmMain* m_main = nullptr;
+    QPointer<frmMain> m_main; // a test may close the main window itself
 };

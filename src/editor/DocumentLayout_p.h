@@ -2,8 +2,9 @@
 
 #include <QTimer>
 
-// Qt's own document layout. Its header is not public API: the editor is built against the Qt it
-// runs with (Debian's qt6-base-private-dev matches its Qt exactly).
+// Qt's own document layout. Its header is not public API, and neither is this one: only this
+// library's sources and tests that link Qt6::GuiPrivate themselves include it; the rest of the
+// program gives documents their layout through TypingLayout.h.
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
 class QTextBlock;
@@ -24,9 +25,6 @@ class DocumentLayout : public QTextDocumentLayout
 
 public:
     explicit DocumentLayout(QTextDocument* document);
-
-    // Gives `document` this layout unless it has it already.
-    static void install(QTextDocument* document);
 
     // True while an edit has been laid out early and Qt's walk is still to run.
     bool catchingUp() const { return m_pending.active; }
@@ -68,7 +66,11 @@ private:
         qreal drawnBottom = 0;
     };
 
+    // Lays out the edit, with one still waiting for the walk, and moves what a screen shows below it;
+    // false when the edit is Qt's to lay out.
     bool layOutEarly(int from, int oldLength, int length);
+    // Whether the document or the edits since the walk rule the early layout out for a span.
+    bool handsToQt(int spanEnd, int characters) const;
     void follow(int from, int oldLength, int length);
     bool drawsSafely(const QRectF& clip) const;
     void walk(int from, int end);

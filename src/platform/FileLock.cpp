@@ -1,0 +1,152 @@
+#include "platform/FileLock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileLock", text);
+}
+
+int openLockFile(const QByteArray& name, mode_t mode)
+{
+    // Close-on-exec: a launched program inheriting the descriptor would keep the lock after we let go.
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        if (::fchmod(fd, mode) != 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return -1;
+        }
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    // flock needs no write access: a process that may only read the lock file still takes its turn,
+    // and the guarded file's own permissions refuse its change as they always did.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+// Wakes a waiter the moment a holder closes the lock file. A holder that takes the lock again at once
+// would otherwise win nearly every time against a waiter that only looks now and then. Where closes
+// are not reported (inotify is missing, or a network file system), the pauses run their full length.
+class CloseWatch
+{
+public:
+    explicit CloseWatch(const QString& path) : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_CLOSE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+    ~CloseWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    void pause(std::chrono::steady_clock::duration longest) const
+    {
+        if (m_fd < 0) {
+            std::this_thread::sleep_for(longest);
+            return;
+        }
+        pollfd ready{m_fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(std::chrono::ceil<std::chrono::milliseconds>(longest).count())) > 0) {
+            char events[4096];
+            while (::read(m_fd, events, sizeof events) > 0) {
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono::milliseconds wait)
+{
+    const int fd = openLockFile(QFile::encodeName(path), mode);
+    if (fd < 0) {
+        const int err = errno;
+        return AppError{
+            err, QStringLiteral("FileLock"),
+            tr("The lock file %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(err)))};
+    }
+    // flock cannot wait for a bounded time, so a busy lock is tried again after each pause.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause(1);
+    std::optional<CloseWatch> closes;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (err != EWOULDBLOCK || now >= deadline) {
+            ::close(fd);
+            if (err != EWOULDBLOCK)
+                return AppError::fromErrno(err, QStringLiteral("FileLock"));
+            return AppError{err, QStringLiteral("FileLock"),
+                            tr("Another program kept %1 locked for longer than %2 seconds")
+                                .arg(path)
+                                .arg(double(wait.count()) / 1000.0)};
+        }
+        if (!closes) {
+            // Watching first and trying once more misses no close that comes in between.
+            closes.emplace(path);
+            continue;
+        }
+        closes->pause(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    return FileLock(fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock()
+{
+    release();
+}
+
+void FileLock::release()
+{
+    if (m_fd < 0)
+        return;
+    // Unlocking before closing also frees the lock should a duplicate of the descriptor live on.
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
