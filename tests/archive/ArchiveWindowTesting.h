@@ -3,9 +3,9 @@
 #include "SuiteFixture.h"
 #include "ZipFixtures.h"
 
-#include "archive/ui/ArchiveJob.h"
 #include "archive/ui/frmUnzip.h"
 #include "archive/ui/frmZip.h"
+#include "platform/Job.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ private:
 template <typename Engine, typename Window>
 void stopAtFirstLine(Engine* engine, Window* window, std::function<void()> act)
 {
-    auto* job = window->template findChild<ArchiveJob*>(QStringLiteral("archiveJob"));
+    auto* job = window->template findChild<Job*>(QStringLiteral("archiveJob"));
     auto fired = std::make_shared<bool>(false);
     QObject::connect(
         engine, &Engine::Progress, window,

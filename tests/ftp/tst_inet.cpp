@@ -66,6 +66,13 @@ QByteArray binaryBytes(int size)
     return bytes;
 }
 
+// Half the time the slow server (16 KiB every 50 ms at the most) needs for what is left of a
+// transfer: a stop that takes longer did not stop the transfer, it let it run out.
+int muchSoonerThanTheRest(qint64 done, qint64 total)
+{
+    return int((total - done) * 50 / 16384 / 2);
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -413,7 +420,8 @@ void tst_Inet::oneCommandAtATime()
 
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0, 20000);
     s.inet.Abort();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.inet.StillExecuting(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.inet.StillExecuting(),
+                             muchSoonerThanTheRest(progress.last().at(0).toLongLong(), 4 * 1024 * 1024));
     QCOMPARE(s.inet.ResponseCode(), qint64(InetErrors::Cancelled));
     QCOMPARE(states.last(), 11);
     QCOMPARE(entries(s.local.path()), QStringList());
@@ -459,7 +467,9 @@ void tst_Inet::cancel()
     QSignalSpy states(&inet, &Inet::StateChanged);
     inet.Cancel();
     QVERIFY(!inet.StillExecuting());
-    QTRY_COMPARE_WITH_TIMEOUT(entries(s.local.path()), QStringList(), 20000);
+    // The download's temporary file goes as the stopped transfer ends.
+    QTRY_COMPARE_WITH_TIMEOUT(entries(s.local.path()), QStringList(),
+                              muchSoonerThanTheRest(progress.last().at(0).toLongLong(), 4 * 1024 * 1024));
     QTest::qWait(300);
     QCOMPARE(states.size(), 0); // a cancelled command reports nothing
 

@@ -2,16 +2,21 @@
 #include "imageviewer/engine/FileOperations.h"
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/engine/PictureDecoder.h"
+#include "platform/Job.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <limits>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -78,6 +83,23 @@ class tst_ImageFiles : public QObject
 
     QTemporaryDir m_dir;
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A 35-megapixel JPEG (the libjpeg-turbo path), written once for the tests that time decoding.
+    QString largeJpeg() const
+    {
+        const QString file = path(QStringLiteral("large.jpg"));
+        if (QFile::exists(file))
+            return file;
+        QImage image(7000, 5000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, ((x * y) >> 4) & 255);
+        }
+        QImageWriter writer(file, "jpeg");
+        writer.setQuality(90);
+        return writer.write(image) ? file : QString();
+    }
 
 private slots:
     void init() { QVERIFY(m_dir.isValid()); }
@@ -337,6 +359,50 @@ private slots:
         loader.cancel();
         QTest::qWait(200);
         QCOMPARE(answered.size(), 1);
+    }
+
+    void loaderStopsADecodeNobodyWaitsFor_data()
+    {
+        QTest::addColumn<bool>("replaced"); // by a newer request; otherwise the viewer closes
+        QTest::newRow("a newer request") << true;
+        QTest::newRow("the viewer closes") << false;
+    }
+
+    // Measured against a full decode of the same picture timed here, with room to spare.
+    void loaderStopsADecodeNobodyWaitsFor()
+    {
+        QFETCH(bool, replaced);
+        const QString large = largeJpeg();
+        QVERIFY(!large.isEmpty());
+        qint64 full = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 2; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(PictureDecoder::decode(large, {}));
+            full = std::min(full, clock.elapsed());
+        }
+
+        auto loader = std::make_unique<PictureLoader>();
+        QStringList answered;
+        loader->load(large, {}, [&](Result<Picture>) { answered.append(QStringLiteral("large")); });
+        const QPointer<Job> decoding = loader->findChild<Job*>();
+        QVERIFY(decoding);
+        QTest::qWait(int(full / 5)); // well into the scanlines
+        QElapsedTimer stopping;
+        stopping.start();
+        if (replaced) {
+            loader->load(data(QStringLiteral("pngsuite/basn2c08.png")), {},
+                         [&](Result<Picture>) { answered.append(QStringLiteral("small")); });
+            QVERIFY(QTest::qWaitFor([&] { return decoding.isNull(); }, 10000));
+        } else {
+            loader.reset(); // waits for the decode it stops
+            QVERIFY(decoding.isNull());
+        }
+        const qint64 stopped = stopping.elapsed();
+        QVERIFY2(stopped < full / 2,
+                 qPrintable(QStringLiteral("stopped after %1 ms; a whole decode takes %2 ms").arg(stopped).arg(full)));
+        QTest::qWait(100); // a late answer to the large picture would come now
+        QCOMPARE(answered, replaced ? QStringList{QStringLiteral("small")} : QStringList());
     }
 
     // Samba's own NDR code (python3-samba) writes values we read, and reads the values we write.

@@ -1,13 +1,13 @@
 #include "archive/ui/frmUnzip.h"
 
 #include "archive/engine/cUnzip.h"
-#include "archive/ui/ArchiveJob.h"
 #include "archive/ui/ToolWindow.h"
 #include "archive/ui/frmOverwrite.h"
 #include "archive/ui/frmPassword.h"
 #include "archive/ui/mFileIcons.h"
 #include "archive/ziplib/InfoZipApi.h"
 #include "common/cRegistry.h"
+#include "platform/Job.h"
 #include "shell/ErrorBoxes.h"
 #include "shell/GCommonDialog.h"
 #include "shell/ToolWindowMenus.h"
@@ -75,7 +75,7 @@ frmUnzip::frmUnzip(QWidget* parent) : QWidget(parent)
     setWindowIcon(QIcon::fromTheme(QStringLiteral("package-x-generic")));
     setAcceptDrops(true);
     m_cUnzip = new cUnzip(this);
-    m_job = new ArchiveJob(this);
+    m_job = new Job(this);
     m_job->setObjectName(QStringLiteral("archiveJob"));
     ilsIcons16.add(QStringLiteral("DEFAULT"),
                    QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)));
@@ -90,8 +90,8 @@ frmUnzip::frmUnzip(QWidget* parent) : QWidget(parent)
 
 frmUnzip::~frmUnzip()
 {
-    disconnect(m_job, nullptr, this, nullptr);
-    m_job->cancelAndWait();
+    // The worker uses the engine: it must be over before the engine goes.
+    delete m_job;
 }
 
 void frmUnzip::buildControls()
@@ -146,7 +146,7 @@ void frmUnzip::buildControls()
     connect(cmdExtract, &QPushButton::clicked, this, &frmUnzip::extract);
     connect(cmdAll, &QPushButton::clicked, this, &frmUnzip::selectAll);
     connect(cmdInvert, &QPushButton::clicked, this, &frmUnzip::invertSelection);
-    connect(cmdStop, &QPushButton::clicked, m_job, &ArchiveJob::requestCancel);
+    connect(cmdStop, &QPushButton::clicked, m_job, &Job::requestCancel);
     UpdateCommandStates();
 }
 
@@ -226,9 +226,8 @@ void frmUnzip::connectEngine()
     connect(
         m_cUnzip, &cUnzip::PasswordRequest, m_job,
         [this](QString& password, bool& cancel) { askPassword(password, cancel); }, Qt::DirectConnection);
-    connect(m_job, &ArchiveJob::linesReady, sbrMain,
-            [this](const QStringList& lines) { sbrMain->showMessage(lines.last()); });
-    connect(m_job, &ArchiveJob::finished, this, &frmUnzip::runFinished);
+    connect(m_job, &Job::linesReady, sbrMain, [this](const QStringList& lines) { sbrMain->showMessage(lines.last()); });
+    connect(m_job, &Job::finished, this, &frmUnzip::runFinished);
 }
 
 void frmUnzip::askOverwrite(const QString& file, int& response)
@@ -328,24 +327,23 @@ void frmUnzip::OpenArchive(const QString& path)
     m_cUnzip->setZipFile(path);
     m_opening = path;
     m_run = Run::Listing;
-    m_listStatus = {};
     setRunning(true);
-    m_job->start([this] { m_listStatus = m_cUnzip->Directory(); });
+    (void)m_job->start([this](const CancelToken&) { return m_cUnzip->Directory(); });
 }
 
-void frmUnzip::runFinished()
+void frmUnzip::runFinished(const Status& run)
 {
     if (m_run == Run::Listing)
-        listingFinished();
+        listingFinished(run);
     else
-        extractFinished();
+        extractFinished(run);
 }
 
-void frmUnzip::listingFinished()
+void frmUnzip::listingFinished(const Status& listed)
 {
     setRunning(false);
-    if (!m_listStatus)
-        ShowSystemError(m_listStatus.error(), this);
+    if (!listed)
+        ShowSystemError(listed.error(), this);
     const int count = m_cUnzip->FileCount();
     if (count > 0) {
         FileOpenMRU.Add(m_opening);
@@ -449,10 +447,16 @@ void frmUnzip::extract()
     m_cUnzip->setUnzipFolder(folder);
     m_cUnzip->setPromptToOverwrite(chkOverwritePrompt->isChecked());
     m_cUnzip->setUseFolderNames(chkUseFolderNames->isChecked());
-    m_runResult = false;
+    m_withErrors = false;
     m_run = Run::Extracting;
     setRunning(true);
-    m_job->start([this] { m_runResult = m_cUnzip->unzip(); });
+    (void)m_job->start([this](const CancelToken&) -> Status {
+        const Result<bool> unzipped = m_cUnzip->unzip();
+        if (!unzipped)
+            return unzipped.error();
+        m_withErrors = *unzipped;
+        return {};
+    });
 }
 
 void frmUnzip::setRunning(bool running)
@@ -471,17 +475,17 @@ void frmUnzip::setRunning(bool running)
     }
 }
 
-void frmUnzip::extractFinished()
+void frmUnzip::extractFinished(const Status& extracted)
 {
     const bool stopped = m_job->cancelRequested();
     setRunning(false);
-    if (!m_runResult) {
-        ShowSystemError(m_runResult.error(), this);
+    if (!extracted) {
+        ShowSystemError(extracted.error(), this);
         return;
     }
     if (stopped)
         sbrMain->showMessage(tr("UnZipping stopped.."));
-    else if (*m_runResult)
+    else if (m_withErrors)
         sbrMain->showMessage(tr("UnZipping finished with errors.."));
     else
         sbrMain->showMessage(tr("UnZipping complete.."));

@@ -8,7 +8,7 @@
 
 #include <array>
 
-class ArchiveJob;
+class Job;
 class QAction;
 class QCheckBox;
 class QPushButton;
@@ -58,23 +58,22 @@ private:
     void selectAll();
     void invertSelection();
     void extract();
-    void runFinished();
-    void listingFinished();
-    void extractFinished();
+    void runFinished(const Status& run);
+    void listingFinished(const Status& listed);
+    void extractFinished(const Status& extracted);
     void setRunning(bool running);
     void askOverwrite(const QString& file, int& response);
     void askPassword(QString& password, bool& cancel);
 
     cUnzip* m_cUnzip = nullptr;
-    ArchiveJob* m_job = nullptr;
+    Job* m_job = nullptr;
     cMRU FileOpenMRU;
     cMRU ExtractToMRU;
     ImageList ilsIcons16;
     enum class Run { Listing, Extracting };
     Run m_run = Run::Listing;
-    Result<bool> m_runResult = false;
-    Status m_listStatus;
-    QString m_opening; // the archive being listed
+    bool m_withErrors = false; // some entries of the extraction that ended failed
+    QString m_opening;         // the archive being listed
     bool m_saved = false;
 
     QPushButton* cmdOpen = nullptr;

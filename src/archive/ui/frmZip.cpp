@@ -2,9 +2,9 @@
 
 #include "archive/engine/ZipBatches.h"
 #include "archive/engine/cZip.h"
-#include "archive/ui/ArchiveJob.h"
 #include "archive/ui/ToolWindow.h"
 #include "platform/AppPaths.h"
+#include "platform/Job.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
@@ -46,7 +46,7 @@ frmZip::frmZip(QWidget* parent) : QWidget(parent)
     setWindowIcon(QIcon::fromTheme(QStringLiteral("package-x-generic")));
     setAcceptDrops(true);
     m_cZ = new cZip(this);
-    m_job = new ArchiveJob(this);
+    m_job = new Job(this);
     m_job->setObjectName(QStringLiteral("archiveJob"));
     buildControls();
     connectEngine();
@@ -55,8 +55,7 @@ frmZip::frmZip(QWidget* parent) : QWidget(parent)
 frmZip::~frmZip()
 {
     // The worker uses the engine: it must be over before the engine goes.
-    disconnect(m_job, nullptr, this, nullptr);
-    m_job->cancelAndWait();
+    delete m_job;
 }
 
 void frmZip::buildControls()
@@ -154,7 +153,7 @@ void frmZip::buildControls()
     connect(cmdzipfolder, &QPushButton::clicked, this, &frmZip::chooseTarget);
     connect(cmdCreateZip, &QPushButton::clicked, this, &frmZip::CreateZip);
     connect(cmdRecurse, &QPushButton::clicked, this, &frmZip::runSelfTest);
-    connect(cmdStop, &QPushButton::clicked, m_job, &ArchiveJob::requestCancel);
+    connect(cmdStop, &QPushButton::clicked, m_job, &Job::requestCancel);
     connect(chkEncrypt, &QCheckBox::toggled, cboEncryption, &QWidget::setEnabled);
     connect(cboEncryption, &QComboBox::currentIndexChanged, this, &frmZip::saveEncryptionChoice);
 }
@@ -263,8 +262,8 @@ void frmZip::connectEngine()
                 comment = text;
         },
         Qt::DirectConnection);
-    connect(m_job, &ArchiveJob::linesReady, this, &frmZip::showProgress);
-    connect(m_job, &ArchiveJob::finished, this, &frmZip::runFinished);
+    connect(m_job, &Job::linesReady, this, &frmZip::showProgress);
+    connect(m_job, &Job::finished, this, &frmZip::runFinished);
 }
 
 void frmZip::addSingleFile()
@@ -361,20 +360,25 @@ void frmZip::runSelfTest()
 void frmZip::startRun(bool selfTest)
 {
     m_selfTest = selfTest;
-    m_runResult = false;
+    m_packed = false;
     m_givenPassword.reset();
     m_commentAsked = false;
     setRunning(true);
     if (selfTest) {
-        m_job->start([this] {
+        (void)m_job->start([this](const CancelToken&) {
             const Status run = m_cZ->zip();
-            m_runResult = run ? Result<bool>(m_cZ->Success()) : Result<bool>(run.error());
+            m_packed = run && m_cZ->Success();
+            return run;
         });
         return;
     }
     const QString target = txtzipfolder->text();
-    m_job->start([this, target] {
-        m_runResult = ZipBatches::pack(*m_cZ, m_packing, target, [this] { return m_job->cancelRequested(); });
+    (void)m_job->start([this, target](const CancelToken& cancel) -> Status {
+        const Result<bool> packed = ZipBatches::pack(*m_cZ, m_packing, target, [cancel] { return cancel.cancelled(); });
+        if (!packed)
+            return packed.error();
+        m_packed = *packed;
+        return {};
     });
 }
 
@@ -388,15 +392,15 @@ void frmZip::setRunning(bool running)
     cmdStop->setEnabled(running);
 }
 
-void frmZip::runFinished()
+void frmZip::runFinished(const Status& run)
 {
     const bool stopped = m_job->cancelRequested();
     setRunning(false);
-    if (!m_runResult) {
-        ShowSystemError(m_runResult.error(), this);
+    if (!run) {
+        ShowSystemError(run.error(), this);
         return;
     }
-    const bool packed = *m_runResult;
+    const bool packed = m_packed;
     if (stopped && !packed) {
         // A stopped run leaves the archive as it was before.
         sbrMain->showMessage(tr("Stopped: the archive was not changed."));

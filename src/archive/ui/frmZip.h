@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class ArchiveJob;
+class Job;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -54,15 +54,15 @@ private:
     void CreateZip();
     void runSelfTest();
     void startRun(bool selfTest);
-    void runFinished();
+    void runFinished(const Status& run);
     void showProgress(const QStringList& lines);
     void setRunning(bool running);
     void saveEncryptionChoice();
     static void toggleOption(QCheckBox* box, QAction* menuEntry);
 
     cZip* m_cZ = nullptr;
-    ArchiveJob* m_job = nullptr;
-    Result<bool> m_runResult = false;
+    Job* m_job = nullptr;
+    bool m_packed = false; // of the run that ended
     bool m_selfTest = false;
     QStringList m_packing; // the files of the current run
     // Answers given in the first of several library runs, given again to the later ones.

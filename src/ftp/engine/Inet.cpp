@@ -2,14 +2,15 @@
 
 #include "ftp/engine/InetErrors.h"
 #include "ftp/engine/InetWorker.h"
+#include "platform/Job.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -47,29 +48,13 @@ Result<InetSession> sessionFor(const QString& text)
 
 } // namespace
 
-Inet::Inet(QObject* parent) : QObject(parent), m_stopUpTo(std::make_shared<std::atomic<quint64>>(0))
+Inet::Inet(QObject* parent) : QObject(parent), m_worker(std::make_shared<InetWorker>())
 {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    qRegisterMetaType<InetOutcome>();
-
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("Inet"));
-    m_worker = new InetWorker(m_stopUpTo);
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &InetWorker::stateReached, this, &Inet::onState);
-    connect(m_worker, &InetWorker::progressed, this, &Inet::onProgress);
-    connect(m_worker, &InetWorker::finished, this, &Inet::onFinished);
-    m_thread->start();
 }
 
-Inet::~Inet()
-{
-    m_stopUpTo->store(m_lastJob);
-    m_thread->quit();
-    m_thread->wait();
-}
+Inet::~Inet() = default;
 
 Status Inet::Execute(const QString& operation)
 {
@@ -92,30 +77,51 @@ Status Inet::Execute(const QString& operation)
     session->timeoutSeconds = m_requestTimeout;
     session->trustedFingerprint = m_trust.trustedFingerprint(session->server());
 
-    InetJob job{++m_lastJob, *command, *session};
-    m_runningJob = job.id;
     m_responseCode = 0;
     m_responseInfo.clear();
     m_answer.clear();
     m_refusedCertificate.reset();
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, job] { worker->run(job); }, Qt::QueuedConnection);
+
+    auto* job = new Job(this);
+    job->setObjectName(QStringLiteral("Inet"));
+    auto outcome = std::make_shared<InetOutcome>();
+    connect(job, &Job::progressed, this,
+            [this](const JobProgress& progress) { emit Progress(progress.done, progress.total); });
+    connect(job, &Job::finished, this, [this, outcome] { onFinished(*outcome); });
+    connect(job, &Job::finished, job, &QObject::deleteLater);
+    m_job = job;
+    const InetWorker::StateSink stateChanged = [this](int state) { emit StateChanged(state); };
+    (void)job->start([worker = m_worker, request = InetJob{*command, *session}, job, outcome,
+                      stateChanged](const CancelToken&) -> Status {
+        *outcome = worker->run(request, *job, stateChanged);
+        if (outcome->code != InetErrors::None)
+            return AppError{outcome->code, Source, outcome->info};
+        return {};
+    });
     return {};
 }
 
 void Inet::Cancel()
 {
-    // Whatever was started so far is stopped and will report nothing.
-    m_stopUpTo->store(m_lastJob);
-    m_runningJob = 0;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->resetSession(); }, Qt::QueuedConnection);
+    m_worker->requestReset();
+    if (m_job) {
+        // It reports nothing more, and closes the connection as it ends.
+        std::exchange(m_job, nullptr)->abandon();
+        return;
+    }
+    // Nothing runs: the connection is closed on a job of its own, since a QUIT may wait on the server.
+    auto* closer = new Job(this);
+    (void)closer->start([worker = m_worker](const CancelToken&) {
+        worker->resetIfAsked();
+        return Status();
+    });
+    closer->abandon();
 }
 
 void Inet::Abort()
 {
-    if (m_runningJob != 0)
-        m_stopUpTo->store(m_runningJob);
+    if (m_job)
+        m_job->requestCancel();
 }
 
 QString Inet::GetChunk(int size)
@@ -134,23 +140,9 @@ Status Inet::TrustCertificate(const PeerCertificate& certificate)
     return m_trust.trust(certificate.server, certificate.fingerprint);
 }
 
-void Inet::onState(quint64 jobId, int state)
-{
-    if (jobId == m_runningJob)
-        emit StateChanged(state);
-}
-
-void Inet::onProgress(quint64 jobId, qint64 done, qint64 total)
-{
-    if (jobId == m_runningJob)
-        emit Progress(done, total);
-}
-
 void Inet::onFinished(const InetOutcome& outcome)
 {
-    if (outcome.id != m_runningJob)
-        return;
-    m_runningJob = 0;
+    m_job = nullptr;
     m_responseCode = outcome.code;
     m_responseInfo = outcome.info;
     m_answer = outcome.data;

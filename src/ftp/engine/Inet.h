@@ -7,18 +7,17 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
-class QThread;
 class InetWorker;
+class Job;
 struct InetOutcome;
 
 // The Internet transfer control of the FTP window: properties for the server and the account,
 // Execute with an operation text, and StateChanged as the command goes on. Execute returns at once;
-// the command runs on a worker thread (libcurl) and its states and outcome come back on this
-// object's thread, in order. One command at a time: StillExecuting is true until it ends.
+// the command runs as a Job (libcurl on its worker thread) and its states and outcome come back on
+// this object's thread, in order. One command at a time: StillExecuting is true until it ends.
 //
 // The URL is the server as the user types it: "host", "host:port" (plain FTP, or FTP over TLS when
 // the server offers AUTH TLS), "ftp://host" (never TLS), "ftpes://host" (TLS required) or
@@ -63,7 +62,9 @@ public:
     bool Passive() const { return m_passive; }
     void setPassive(bool passive) { m_passive = passive; }
 
-    bool StillExecuting() const { return m_runningJob != 0; }
+    bool StillExecuting() const { return m_job != nullptr; }
+    // The running command, for a caller that waits for it (waitForFinished); null when idle.
+    const Job* runningJob() const { return m_job; }
     qint64 ResponseCode() const { return m_responseCode; }
     QString ResponseInfo() const { return m_responseInfo; }
 
@@ -92,8 +93,6 @@ signals:
     void Progress(qint64 done, qint64 total);
 
 private:
-    void onState(quint64 jobId, int state);
-    void onProgress(quint64 jobId, qint64 done, qint64 total);
     void onFinished(const InetOutcome& outcome);
 
     int m_protocol = icFTP;
@@ -108,9 +107,8 @@ private:
     std::optional<PeerCertificate> m_refusedCertificate;
     CertificateTrust m_trust;
 
-    quint64 m_lastJob = 0;
-    quint64 m_runningJob = 0; // 0 when idle
-    std::shared_ptr<std::atomic<quint64>> m_stopUpTo;
-    QThread* m_thread = nullptr;
-    InetWorker* m_worker = nullptr;
+    // Shared with the commands' jobs, which may outlive a Cancel; the jobs are children, so they
+    // are stopped and waited for as the control goes.
+    std::shared_ptr<InetWorker> m_worker;
+    Job* m_job = nullptr; // the running command; null when idle
 };

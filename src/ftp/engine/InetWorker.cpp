@@ -3,9 +3,9 @@
 #include "ftp/engine/FtpListParser.h"
 #include "ftp/engine/InetErrors.h"
 #include "ftp/engine/TlsPeerCheck.h"
+#include "platform/Job.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -101,7 +101,7 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
 struct Transfer
 {
     InetWorker* worker = nullptr;
-    quint64 jobId = 0;
+    CancelToken cancel;
     CURL* curl = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -120,7 +120,6 @@ struct Transfer
     bool reportProgress = false;
     qint64 knownTotal = -1;
     qint64 done = 0;
-    QElapsedTimer sinceProgress;
     TlsPeerCheck tls;
 
     void reply(const QByteArray& line)
@@ -153,22 +152,22 @@ struct Transfer
                 t->reply(line);
             }
             if (t->worker->m_state < 4) {
-                t->worker->emitState(t->jobId, 4);
+                t->worker->emitState(4);
             } else {
-                t->worker->emitState(t->jobId, 7);
+                t->worker->emitState(7);
                 if (t->partialLine.isEmpty() && t->replyLines.isEmpty())
-                    t->worker->emitState(t->jobId, 8);
+                    t->worker->emitState(8);
             }
             break;
         case CURLINFO_HEADER_OUT:
-            t->worker->emitState(t->jobId, 5);
-            t->worker->emitState(t->jobId, 6);
+            t->worker->emitState(5);
+            t->worker->emitState(6);
             break;
         case CURLINFO_DATA_IN:
-            t->worker->emitState(t->jobId, 7);
+            t->worker->emitState(7);
             break;
         case CURLINFO_DATA_OUT:
-            t->worker->emitState(t->jobId, 5);
+            t->worker->emitState(5);
             break;
         default:
             break;
@@ -180,8 +179,8 @@ struct Transfer
     {
         auto* t = static_cast<Transfer*>(self);
         if (t->worker->m_state < 4) {
-            t->worker->emitState(t->jobId, 2);
-            t->worker->emitState(t->jobId, 3);
+            t->worker->emitState(2);
+            t->worker->emitState(3);
         }
         return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     }
@@ -240,14 +239,12 @@ struct Transfer
     static int progress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t)
     {
         auto* t = static_cast<Transfer*>(self);
-        if (t->worker->stopped(t->jobId))
+        if (t->cancel.cancelled())
             return 1;
         if (t->knownTotal < 0 && downloadTotal > 0)
             t->knownTotal = downloadTotal;
-        if (t->reportProgress && t->sinceProgress.elapsed() >= 100) {
-            t->sinceProgress.restart();
-            emit t->worker->progressed(t->jobId, t->done, t->knownTotal);
-        }
+        if (t->reportProgress) // the job hands on only the latest, a few times a second
+            t->worker->m_runner->reportProgress(t->done, t->knownTotal);
         return 0;
     }
 };
@@ -325,16 +322,46 @@ void InetWorker::CurlCleanup::operator()(CURL* curl) const
     curl_easy_cleanup(curl);
 }
 
-InetWorker::InetWorker(std::shared_ptr<std::atomic<quint64>> stopUpTo) : m_stopUpTo(std::move(stopUpTo)) {}
+InetWorker::InetWorker() = default;
 
 InetWorker::~InetWorker() = default;
 
-void InetWorker::emitState(quint64 jobId, int state)
+QString InetWorker::tr(const char* text)
+{
+    return QCoreApplication::translate("InetWorker", text);
+}
+
+bool InetWorker::stopped() const
+{
+    return m_runner->cancelRequested();
+}
+
+void InetWorker::emitState(int state)
 {
     if (state == m_state)
         return;
     m_state = state;
-    emit stateReached(jobId, state);
+    m_runner->deliver([sink = m_stateSink, state] { sink(state); });
+}
+
+void InetWorker::requestReset()
+{
+    ++m_resetsAsked;
+}
+
+void InetWorker::resetIfAsked()
+{
+    const std::lock_guard lock(m_busy);
+    resetIfAskedLocked();
+}
+
+void InetWorker::resetIfAskedLocked()
+{
+    const quint64 asked = m_resetsAsked.load();
+    if (asked == m_resetsDone)
+        return;
+    m_resetsDone = asked;
+    resetSession();
 }
 
 void InetWorker::resetSession()
@@ -349,10 +376,14 @@ void InetWorker::resetSession()
     m_state = 0;
 }
 
-void InetWorker::run(const InetJob& job)
+InetOutcome InetWorker::run(const InetJob& job, Job& runner, StateSink stateChanged)
 {
+    const std::lock_guard lock(m_busy);
+    resetIfAskedLocked();
+    m_runner = &runner;
+    m_stateSink = std::move(stateChanged);
     InetOutcome outcome;
-    if (stopped(job.id)) {
+    if (stopped()) {
         outcome.code = InetErrors::Cancelled;
         outcome.info = tr("Cancelled");
     } else {
@@ -371,8 +402,10 @@ void InetWorker::run(const InetJob& job)
             outcome = execute(job);
         }
     }
-    outcome.id = job.id;
-    emit finished(outcome);
+    m_runner = nullptr;
+    m_stateSink = nullptr;
+    resetIfAskedLocked(); // a Cancel while the command ran closes the connection now
+    return outcome;
 }
 
 InetOutcome InetWorker::execute(const InetJob& job)
@@ -401,7 +434,7 @@ InetOutcome InetWorker::execute(const InetJob& job)
         // Servers answer SIZE only in binary mode.
         return quote(job, {"TYPE I", "SIZE " + encoded(args[0])}, true);
     case InetCommand::Op::Close:
-        return close(job);
+        return close();
     }
     return {};
 }
@@ -443,12 +476,11 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
     CURL* curl = m_curl.get();
     curl_easy_reset(curl);
     t.worker = this;
-    t.jobId = job.id;
+    t.cancel = m_runner->token();
     t.curl = curl;
-    t.sinceProgress.start();
     if (!m_connected) {
         m_state = 0;
-        emitState(job.id, 1);
+        emitState(1);
     }
 
     const InetSession& s = job.session;
@@ -524,11 +556,11 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
                   (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
                    rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK);
     if (rc == CURLE_OK)
-        emitState(job.id, 8);
+        emitState(8);
     return rc;
 }
 
-InetOutcome InetWorker::failure(const InetJob& job, CURLcode rc, const Transfer& t) const
+InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t) const
 {
     InetOutcome outcome;
     const QString detail = QString::fromUtf8(t.errorBuffer).trimmed();
@@ -537,7 +569,7 @@ InetOutcome InetWorker::failure(const InetJob& job, CURLcode rc, const Transfer&
         outcome.info = detail.isEmpty() || code < 1000 ? text : text + QStringLiteral(" (") + detail + u')';
         return outcome;
     };
-    if (rc == CURLE_ABORTED_BY_CALLBACK || stopped(job.id))
+    if (rc == CURLE_ABORTED_BY_CALLBACK || stopped())
         return fail(InetErrors::Cancelled, tr("Cancelled"));
     if (t.tls.rejected() && t.tls.presented()) {
         outcome.certificate = t.tls.presented();
@@ -606,12 +638,12 @@ InetOutcome InetWorker::list(const InetJob& job)
         const CURLcode rc = perform(job, t, request);
         if (rc != CURLE_OK) {
             const int code = t.lastReplyCode;
-            if (form == Form::Mlsd && !stopped(job.id) && (code == 500 || code == 501 || code == 502 || code == 504)) {
+            if (form == Form::Mlsd && !stopped() && (code == 500 || code == 501 || code == 502 || code == 504)) {
                 m_noMlsd = true;
                 form = Form::List;
                 continue;
             }
-            return failure(job, rc, t);
+            return failure(rc, t);
         }
 
         // Once a server has sent names that are not UTF-8, its names are taken as Latin-1.
@@ -657,7 +689,7 @@ InetOutcome InetWorker::changeFolder(const InetJob& job, const QString& name)
     Transfer t;
     const CURLcode rc = perform(job, t, request);
     if (rc != CURLE_OK)
-        return failure(job, rc, t);
+        return failure(rc, t);
     m_path = folder.path;
     m_absolute = folder.absolute;
     return {};
@@ -672,7 +704,7 @@ InetOutcome InetWorker::quote(const InetJob& job, const QList<QByteArray>& comma
     Transfer t;
     const CURLcode rc = list ? perform(job, t, request) : CURLE_OUT_OF_MEMORY;
     if (rc != CURLE_OK)
-        return failure(job, rc, t);
+        return failure(rc, t);
     InetOutcome outcome;
     if (answerIsSize && !t.replies.isEmpty() && t.replies.last().first == 213)
         outcome.data = t.replies.last().second;
@@ -719,7 +751,7 @@ InetOutcome InetWorker::receive(const InetJob& job)
     // libcurl asks the size before the transfer (SIZE) and stops when less arrives.
     curl_off_t size = -1;
     curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    emit progressed(job.id, t.done, size);
+    m_runner->reportProgress(t.done, size);
     if (rc == CURLE_PARTIAL_FILE || (rc == CURLE_OK && size >= 0 && t.done != size)) {
         discard();
         // libcurl drops the connection either way; whether the server is still there says
@@ -728,14 +760,14 @@ InetOutcome InetWorker::receive(const InetJob& job)
         Request again{url(job.session, target(QString()), true)};
         again.noBody = true;
         if (perform(job, probe, again) != CURLE_OK)
-            return failure(job, CURLE_RECV_ERROR, probe);
+            return failure(CURLE_RECV_ERROR, probe);
         outcome.code = InetErrors::IncompleteTransfer;
         outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(remote).arg(t.done).arg(size);
         return outcome;
     }
     if (rc != CURLE_OK) {
         discard();
-        return failure(job, rc, t);
+        return failure(rc, t);
     }
     int err = 0;
     if (::fchmod(fd.get(), defaultFileMode()) != 0)
@@ -775,9 +807,9 @@ InetOutcome InetWorker::send(const InetJob& job)
     t.reportProgress = true;
     t.knownTotal = st.st_size;
     const CURLcode rc = perform(job, t, request);
-    emit progressed(job.id, t.done, st.st_size);
+    m_runner->reportProgress(t.done, st.st_size);
     if (rc != CURLE_OK)
-        return failure(job, rc, t);
+        return failure(rc, t);
     if (t.done != st.st_size) {
         outcome.code = InetErrors::IncompleteTransfer;
         outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(local).arg(t.done).arg(st.st_size);
@@ -785,10 +817,10 @@ InetOutcome InetWorker::send(const InetJob& job)
     return outcome;
 }
 
-InetOutcome InetWorker::close(const InetJob& job)
+InetOutcome InetWorker::close()
 {
-    emitState(job.id, 9);
+    emitState(9);
     resetSession();
-    emitState(job.id, 10);
+    emitState(10);
     return {};
 }

@@ -3,19 +3,21 @@
 #include "ftp/engine/InetCommand.h"
 #include "ftp/engine/PeerCertificate.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <curl/curl.h>
 
+class Job;
 struct Transfer;
 
-// Where and how to connect, copied into every job so the worker never reads the control's
+// Where and how to connect, copied into every command so the worker never reads the control's
 // properties from its own thread.
 struct InetSession
 {
@@ -39,40 +41,40 @@ struct InetSession
 
 struct InetJob
 {
-    quint64 id = 0;
     InetCommand command;
     InetSession session;
 };
 
 struct InetOutcome
 {
-    quint64 id = 0;
     qint64 code = 0;
     QString info;
     QString data; // the answer GetChunk hands out: the listing of DIR, the size of SIZE
     std::optional<PeerCertificate> certificate;
 };
 
-// Runs one job at a time on its own thread with one libcurl handle, so the control connection and
-// the remote folder carry over from command to command. Reports states, progress and the outcome
-// through queued signals.
-class InetWorker : public QObject
+// Runs the control's commands with one libcurl handle, so the control connection and the remote
+// folder carry over from command to command. Each command runs on the worker thread of a Job of
+// its own, which carries its states and progress to the control and whose cancel stops it. The
+// commands take turns: one started while a cancelled one is still ending waits for it.
+class InetWorker
 {
-    Q_OBJECT
-
 public:
-    // Jobs whose id is at most *stopUpTo are stopped (cancelled) as soon as possible.
-    explicit InetWorker(std::shared_ptr<std::atomic<quint64>> stopUpTo);
-    ~InetWorker() override;
+    // Called on the job owner's thread with each state the command reaches.
+    using StateSink = std::function<void(int state)>;
 
-    void run(const InetJob& job);
-    // Closes the connection and forgets the remote folder.
-    void resetSession();
+    InetWorker();
+    ~InetWorker();
+    InetWorker(const InetWorker&) = delete;
+    InetWorker& operator=(const InetWorker&) = delete;
 
-signals:
-    void stateReached(quint64 jobId, int state);
-    void progressed(quint64 jobId, qint64 done, qint64 total);
-    void finished(const InetOutcome& outcome);
+    // On `runner`'s worker thread: runs `job` to its end.
+    InetOutcome run(const InetJob& job, Job& runner, StateSink stateChanged);
+    // Any thread: the connection is to be closed and the remote folder forgotten, as the running
+    // command ends or else before the next one.
+    void requestReset();
+    // On a worker thread: does what requestReset() asked, unless a command has done it already.
+    void resetIfAsked();
 
 private:
     friend struct Transfer;
@@ -81,13 +83,17 @@ private:
         void operator()(CURL* curl) const;
     };
 
+    static QString tr(const char* text);
+    void resetIfAskedLocked();
+    // Closes the connection and forgets the remote folder.
+    void resetSession();
     InetOutcome execute(const InetJob& job);
     InetOutcome list(const InetJob& job);
     InetOutcome changeFolder(const InetJob& job, const QString& name);
     InetOutcome receive(const InetJob& job);
     InetOutcome send(const InetJob& job);
     InetOutcome quote(const InetJob& job, const QList<QByteArray>& commands, bool answerIsSize);
-    InetOutcome close(const InetJob& job);
+    InetOutcome close();
 
     // A remote file or folder: steps from the log-on folder, or from the root when absolute.
     struct Target
@@ -109,15 +115,19 @@ private:
     };
 
     CURLcode perform(const InetJob& job, Transfer& t, const Request& request);
-    InetOutcome failure(const InetJob& job, CURLcode rc, const Transfer& t) const;
+    InetOutcome failure(CURLcode rc, const Transfer& t) const;
     // The current folder with `name` applied to it.
     Target target(const QString& name) const;
     QByteArray url(const InetSession& session, const Target& target, bool directory) const;
     QByteArray encoded(const QString& text) const;
-    bool stopped(quint64 jobId) const { return jobId <= m_stopUpTo->load(); }
-    void emitState(quint64 jobId, int state);
+    bool stopped() const;
+    void emitState(int state);
 
-    std::shared_ptr<std::atomic<quint64>> m_stopUpTo;
+    std::mutex m_busy; // held by the running command
+    std::atomic<quint64> m_resetsAsked{0};
+    quint64 m_resetsDone = 0;
+    Job* m_runner = nullptr; // of the running command
+    StateSink m_stateSink;
     std::unique_ptr<CURL, CurlCleanup> m_curl;
     QString m_identity;
     QStringList m_path; // the remote folder, relative to the log-on folder unless m_absolute

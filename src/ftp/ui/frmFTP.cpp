@@ -5,6 +5,7 @@
 #include "ftp/engine/InetErrors.h"
 #include "ftp/ui/frmFTPAccounts.h"
 #include "platform/IconProvider.h"
+#include "platform/Job.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
@@ -348,8 +349,10 @@ bool frmFTP::IsFtpIdle(bool sayBusy)
 bool frmFTP::WaitForFtp()
 {
     const QPointer<frmFTP> self(this);
-    while (self && !IsFtpIdle(false))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Until the control is idle: a command started from inside the wait (a log-on while a transfer
+    // runs) is waited for too. A Cancel lets the running command go, which ends the wait at once.
+    while (self && ITC->runningJob())
+        (void)waitForFinished(*ITC->runningJob(), this);
     return self && !m_closing;
 }
 

@@ -20,8 +20,8 @@ class frmMain;
 
 // The two-pane FTP client: local drives, folders and files on the left, the current remote
 // folder's list on the right. Every remote operation is one command to the transfer control ITC;
-// the window then waits for it, yielding to the event loop, and most commands list the remote
-// folder again.
+// the window then waits for it in a local event loop (waitForFinished), and most commands list the
+// remote folder again.
 class frmFTP : public QWidget
 {
     Q_OBJECT

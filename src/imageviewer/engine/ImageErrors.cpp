@@ -83,6 +83,11 @@ AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& so
     return AppError::application(OutOfMemory, source.isEmpty() ? defaultSource() : source, description);
 }
 
+AppError cancelled(const QString& source)
+{
+    return AppError{Cancelled, source.isEmpty() ? defaultSource() : source, tr("Cancelled")};
+}
+
 Report report(const AppError& error)
 {
     using I = Report::Icon;

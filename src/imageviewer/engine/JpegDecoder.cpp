@@ -65,7 +65,8 @@ void unmapPixels(void* info)
 }
 
 // Everything between setjmp and a possible longjmp is plain data, so nothing's destructor is skipped.
-Result<QImage> decodeMemory(const uchar* data, qint64 size, qint64 limitBytes, bool* declined)
+Result<QImage> decodeMemory(const uchar* data, qint64 size, qint64 limitBytes, const CancelToken& cancel,
+                            bool* declined)
 {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
@@ -111,6 +112,11 @@ Result<QImage> decodeMemory(const uchar* data, qint64 size, qint64 limitBytes, b
     }
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
+        if (cancel.cancelled()) {
+            jpeg_destroy_decompress(&info);
+            unmapPixels(mapping);
+            return ImageErrors::cancelled(Source);
+        }
         JSAMPROW rows[16];
         JDIMENSION count = 0;
         for (; count < 16 && info.output_scanline + count < info.output_height; ++count)
@@ -129,7 +135,7 @@ bool looksLikeJpeg(const QByteArray& start)
     return start.size() >= 3 && uchar(start[0]) == 0xFF && uchar(start[1]) == 0xD8 && uchar(start[2]) == 0xFF;
 }
 
-std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes)
+std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes, const CancelToken& cancel)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !looksLikeJpeg(file.peek(3)))
@@ -139,7 +145,7 @@ std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes)
     if (!data)
         return std::nullopt;
     bool declined = false;
-    Result<QImage> image = decodeMemory(data, size, limitBytes, &declined);
+    Result<QImage> image = decodeMemory(data, size, limitBytes, cancel, &declined);
     if (declined)
         return std::nullopt;
     return image;

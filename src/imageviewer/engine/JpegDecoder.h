@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CancelToken.h"
 #include "platform/Result.h"
 
 #include <QImage>
@@ -17,7 +18,8 @@ bool looksLikeJpeg(const QByteArray& start);
 
 // The decoded picture (as stored, not turned); nullopt when this path does not take the file
 // (a colour model it cannot write directly, such as CMYK) and the general reader should.
-// `limitBytes` refuses pictures larger than that decoded.
-std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes);
+// `limitBytes` refuses pictures larger than that decoded. `cancel` is asked between batches of
+// scanlines; a cancelled decode ends with ImageErrors::Cancelled.
+std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes, const CancelToken& cancel = {});
 
 } // namespace JpegDecoder

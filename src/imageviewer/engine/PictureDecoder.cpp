@@ -3,6 +3,7 @@
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/engine/JpegDecoder.h"
 #include "platform/AtomicFile.h"
+#include "platform/Job.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,15 +11,15 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPromise>
-#include <QThreadPool>
 #include <QTransform>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 Picture Picture::still(const QImage& image)
 {
@@ -80,12 +81,14 @@ void raiseAllocationLimit()
 
 AppError readFailure(const QImageReader& reader);
 
-Result<Picture> readFrames(QImageReader& reader, qint64 limit)
+Result<Picture> readFrames(QImageReader& reader, qint64 limit, const CancelToken& cancel)
 {
     Picture picture;
     qint64 total = 0;
     picture.loopCount = reader.loopCount();
     while (picture.frames.size() < MaxFrames) {
+        if (cancel.cancelled())
+            return ImageErrors::cancelled(Source);
         QImage frame;
         // Some readers (MNG) report success for a damaged frame and hand back no picture.
         if (!reader.read(&frame) || frame.isNull()) {
@@ -133,19 +136,23 @@ AppError readFailure(const QImageReader& reader)
 
 } // namespace
 
-Result<Picture> decode(const QString& path, const Options& options)
+Result<Picture> decode(const QString& path, const Options& options, const CancelToken& cancel)
 {
     raiseAllocationLimit();
     if (Status readable = checkReadable(path); !readable)
         return readable.error();
 
-    if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, options.memoryLimitBytes)) {
+    if (std::optional<Result<QImage>> jpeg = JpegDecoder::decode(path, options.memoryLimitBytes, cancel)) {
         if (!*jpeg)
             return jpeg->error();
         if (!options.autoOrient)
             return Picture::still(**jpeg);
+        if (cancel.cancelled()) // turning a large picture takes a while too
+            return ImageErrors::cancelled(Source);
         return Picture::still(turned(**jpeg, QImageReader(path).transformation()));
     }
+    if (cancel.cancelled())
+        return ImageErrors::cancelled(Source);
 
     // By name: the extension picks formats without a signature (TGA), the content the others,
     // so a picture under the wrong extension is still recognised.
@@ -158,11 +165,14 @@ Result<Picture> decode(const QString& path, const Options& options)
         return ImageErrors::tooLarge(size, bytesFor(size), options.memoryLimitBytes, Source);
 
     if (reader.supportsAnimation() && reader.imageCount() != 1)
-        return readFrames(reader, options.memoryLimitBytes);
+        return readFrames(reader, options.memoryLimitBytes, cancel);
 
+    // Qt's readers cannot be stopped inside read(); the steps around it can.
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return readFailure(reader);
+    if (cancel.cancelled())
+        return ImageErrors::cancelled(Source);
     return Picture::still(forDisplay(std::move(image)));
 }
 
@@ -201,40 +211,32 @@ Status saveAsBitmap(const QImage& image, const QString& path)
 
 } // namespace PictureDecoder
 
-PictureLoader::PictureLoader(QObject* parent) : QObject(parent)
-{
-    m_watcher = new QFutureWatcher<Outcome>(this);
-    connect(m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] {
-        const QFuture<Outcome> future = m_watcher->future();
-        if (!m_done || !future.isFinished() || future.resultCount() == 0)
-            return;
-        const Outcome outcome = future.result();
-        if (outcome->ticket != m_ticket)
-            return; // the answer to a load that was replaced
-        Done done = std::move(m_done);
-        m_done = nullptr;
-        emit busyChanged(false);
-        done(std::move(outcome->result));
-    });
-}
+PictureLoader::PictureLoader(QObject* parent) : QObject(parent) {}
 
-PictureLoader::~PictureLoader()
-{
-    // The running decode keeps its own promise and ends on its own; nobody hears of it.
-    m_watcher->disconnect(this);
-}
+// The decodes still running are children: they are stopped and waited for.
+PictureLoader::~PictureLoader() = default;
 
 void PictureLoader::load(const QString& path, const PictureDecoder::Options& options, Done done)
 {
     const bool wasBusy = busy();
-    const int ticket = ++m_ticket;
-    auto promise = std::make_shared<QPromise<Outcome>>();
+    if (m_job)
+        m_job->abandon(); // the decode nobody waits for any more stops
     m_done = std::move(done);
-    m_watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, path, options, ticket] {
-        promise->start();
-        promise->addResult(std::make_shared<Decoded>(Decoded{ticket, PictureDecoder::decode(path, options)}));
-        promise->finish();
+    auto* job = new Job(this);
+    job->setObjectName(QStringLiteral("PictureLoader"));
+    m_job = job;
+    auto decoded = std::make_shared<Result<Picture>>(Picture());
+    connect(job, &Job::finished, this, [this, job, decoded] {
+        job->deleteLater();
+        m_job = nullptr;
+        Done answer = std::exchange(m_done, nullptr);
+        emit busyChanged(false);
+        if (answer)
+            answer(std::move(*decoded));
+    });
+    (void)job->start([path, options, decoded](const CancelToken& cancel) {
+        *decoded = PictureDecoder::decode(path, options, cancel);
+        return decoded->has_value() ? Status() : Status(decoded->error());
     });
     if (!wasBusy)
         emit busyChanged(true);
@@ -244,12 +246,12 @@ void PictureLoader::cancel()
 {
     if (!busy())
         return;
-    ++m_ticket;
+    std::exchange(m_job, nullptr)->abandon();
     m_done = nullptr;
     emit busyChanged(false);
 }
 
 bool PictureLoader::busy() const
 {
-    return m_done != nullptr;
+    return m_job != nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/CancelToken.h"
 #include "platform/Result.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -10,7 +10,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
+
+class Job;
 
 // A decoded picture: one frame, or the frames of an animation with their delays.
 struct Picture
@@ -39,8 +40,10 @@ struct Options
     qint64 memoryLimitBytes = MemoryLimitBytes;
 };
 
-// Decodes the whole file; errors carry the viewer's numbers (ImageErrors).
-Result<Picture> decode(const QString& path, const Options& options);
+// Decodes the whole file; errors carry the viewer's numbers (ImageErrors). `cancel` is asked
+// between the steps (JPEG: between batches of scanlines; other formats: between reading, each
+// frame and turning), and a cancelled decode ends with ImageErrors::Cancelled.
+Result<Picture> decode(const QString& path, const Options& options, const CancelToken& cancel = {});
 
 // The lower-case file name extensions of every format the plugins read ("bmp", "gif", ...).
 QStringList readableExtensions();
@@ -50,9 +53,9 @@ Status saveAsBitmap(const QImage& image, const QString& path);
 
 } // namespace PictureDecoder
 
-// Decodes pictures on a worker thread and hands the result back on the thread that asked.
-// Only the latest request is answered: a newer load, cancel() or the loader's end forgets the
-// older ones, whose decoding finishes unseen.
+// Decodes pictures on a Job's worker thread and hands the result back on the thread that asked.
+// Only the latest request is answered: a newer load or cancel() stops the older decode, which is
+// never heard of; the loader's end stops it and waits for it.
 class PictureLoader : public QObject
 {
     Q_OBJECT
@@ -71,13 +74,6 @@ signals:
     void busyChanged(bool busy);
 
 private:
-    struct Decoded
-    {
-        int ticket;
-        Result<Picture> result;
-    };
-    using Outcome = std::shared_ptr<Decoded>;
-    QFutureWatcher<Outcome>* m_watcher = nullptr;
+    Job* m_job = nullptr; // the decode whose answer is awaited
     Done m_done;
-    int m_ticket = 0;
 };
