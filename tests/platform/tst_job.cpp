@@ -57,7 +57,7 @@ private slots:
         connect(&job, &Job::finished, this, [&](const Status& status) { reported = status; });
         QVERIFY(job.start([fails](const CancelToken&) -> Status {
             if (fails)
-                return AppError{70, QStringLiteral("Worker"), QStringLiteral("Permission denied")};
+                return AppError::application(70, QStringLiteral("Worker"), QStringLiteral("Permission denied"));
             return {};
         }));
         QVERIFY(job.running());

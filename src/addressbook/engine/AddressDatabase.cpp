@@ -174,9 +174,9 @@ Status rebuildNames(const QSqlDatabase& db)
         if (!check)
             return check.error();
         if (check->next())
-            return AppError{ForeignKeyViolation, Source,
-                            tr("the table %1 has rows that refer to rows of %2 that do not exist")
-                                .arg(check->value(0).toString(), check->value(2).toString())};
+            return AppError::sqlite(ForeignKeyViolation, Source,
+                                    tr("the table %1 has rows that refer to rows of %2 that do not exist")
+                                        .arg(check->value(0).toString(), check->value(2).toString()));
     }
     return run(QStringLiteral("PRAGMA user_version = %1").arg(AddressDatabase::SchemaVersion));
 }
@@ -205,10 +205,11 @@ Status upgrade(QSqlDatabase& db, const QString& path)
     }
     if (upgraded)
         return {};
-    return AppError{upgraded.error().number, Source,
-                    tr("%1 could not be brought up to date for this version of the address book (%2). The file "
-                       "has been left as it was.")
-                        .arg(QDir::toNativeSeparators(path), upgraded.error().description)};
+    AppError failed = upgraded.error();
+    failed.description = tr("%1 could not be brought up to date for this version of the address book (%2). The "
+                            "file has been left as it was.")
+                             .arg(QDir::toNativeSeparators(path), upgraded.error().description);
+    return failed;
 }
 
 Status prepare(QSqlDatabase& db, const QString& path)

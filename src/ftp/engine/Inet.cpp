@@ -95,7 +95,7 @@ Status Inet::Execute(const QString& operation)
                       stateChanged](const CancelToken&) -> Status {
         *outcome = worker->run(request, *job, stateChanged);
         if (outcome->code != InetErrors::None)
-            return AppError{outcome->code, Source, outcome->info};
+            return AppError::transfer(outcome->code, Source, outcome->info);
         return {};
     });
     return {};

@@ -85,7 +85,7 @@ AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& so
 
 AppError cancelled(const QString& source)
 {
-    return AppError{Cancelled, source.isEmpty() ? defaultSource() : source, tr("Cancelled")};
+    return AppError::application(Cancelled, source.isEmpty() ? defaultSource() : source, tr("Cancelled"));
 }
 
 Report report(const AppError& error)
