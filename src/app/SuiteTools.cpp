@@ -8,6 +8,7 @@
 #include "ftp/ui/FtpCommands.h"
 #include "imageviewer/ui/modImageMain.h"
 #include "shell/SystemToolsCommands.h"
+#include "shell/frmMain.h"
 
 namespace SuiteTools {
 

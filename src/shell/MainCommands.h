@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ToolHost.h"
+
 #include <QString>
 
 #include <span>
@@ -69,6 +71,6 @@ inline constexpr int DocumentButtonCount = 24;
 inline constexpr const char* HintText = "Click the drop down on the right of this button to select an option.";
 
 // Ids of commands that are not menu entries.
-inline constexpr const char* LoadNewDocCommand = "LoadNewDoc";
+inline constexpr const char* LoadNewDocCommand = ToolHost::NewDocumentCommand;
 
 } // namespace MainCommands

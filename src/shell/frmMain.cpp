@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     installOwnCommands();
 
+    // The menu bar's access keys come before a control's: a tool window's button may use the same
+    // letter as its File menu, and Alt+F must still open the menu.
+    qApp->installEventFilter(this);
+
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(500);
@@ -74,7 +81,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_timer->start();
     // A newly active window shows its buttons at once; the timer catches whatever else changes them.
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub && !m_exiting)
+        if (m_exiting)
+            return;
+        showMenusOfActiveChild();
+        if (sub)
             onTimer();
     });
 }
@@ -88,13 +98,6 @@ frmMain::~frmMain()
     m_timer->stop();
     const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
     qDeleteAll(windows);
-}
-
-double frmMain::twipsPerPixel()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
 Status frmMain::load()
@@ -175,7 +178,77 @@ void frmMain::buildMenus()
         }
     }
     m_windowMenu = m_menus.value(QStringLiteral("mnuWindow"));
-    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::rebuildWindowList);
+    listWindowsWhenShown(m_windowMenu);
+    m_frameMenus = menuBar()->actions();
+}
+
+void frmMain::listWindowsWhenShown(QMenu* menu)
+{
+    auto listed = std::make_shared<QList<QPointer<QAction>>>();
+    connect(menu, &QMenu::aboutToShow, menu, [this, menu, listed] {
+        for (const QPointer<QAction>& action : std::as_const(*listed)) {
+            if (action) {
+                menu->removeAction(action);
+                action->deleteLater();
+            }
+        }
+        listed->clear();
+        for (QAction* action : appendWindowList(menu))
+            listed->append(action);
+    });
+}
+
+void frmMain::fillWindowMenu(QMenu* menu)
+{
+    // The tools' menus give Arrange Icons another access key than the frame's own Window menu.
+    const std::pair<const char*, QString> entries[] = {{"mnuWindowCascade", tr("&Cascade")},
+                                                       {"mnuWindowTileHorizontal", tr("Tile &Horizontal")},
+                                                       {"mnuWindowTileVertical", tr("Tile &Vertical")},
+                                                       {"mnuWindowArrangeIcons", tr("Arrange &Icons")}};
+    for (const auto& [id, caption] : entries)
+        addCommandEntry(menu, caption, id)->setObjectName(str(id));
+    listWindowsWhenShown(menu);
+}
+
+void frmMain::showMenusOfActiveChild()
+{
+    // The current child, not the active one: a dialog that takes the focus leaves the tool's menus up.
+    const QList<QAction*> tool = ToolHost::menusOf(activeChild());
+    const QList<QAction*>& wanted = tool.isEmpty() ? m_frameMenus : tool;
+    QMenuBar* bar = menuBar();
+    if (bar->actions() == wanted)
+        return;
+    for (QAction* action : bar->actions())
+        bar->removeAction(action);
+    bar->addActions(wanted);
+}
+
+QWidget* frmMain::showToolWindow(const QMetaObject& kind, Border border, const std::function<QWidget*()>& make)
+{
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        QWidget* window = sub->widget();
+        if (window && kind.cast(window)) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_mdiArea->setActiveSubWindow(sub);
+            return window;
+        }
+    }
+    QWidget* window = make();
+    if (!window)
+        return nullptr;
+    QMdiSubWindow* sub = addChild(window);
+    if (border == Border::Fixed) {
+        // The frame takes the fixed-size hint as "no resizing" and still lets the window be minimised.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint);
+        sub->setFixedSize(sub->size());
+        sub->show();
+    }
+    m_mdiArea->setActiveSubWindow(sub);
+    showMenusOfActiveChild();
+    return window;
 }
 
 void frmMain::buildToolBar()
@@ -534,15 +607,6 @@ QMenu* frmMain::windowMenu() const
     return m_windowMenu;
 }
 
-void frmMain::rebuildWindowList()
-{
-    for (QAction* action : std::as_const(m_windowListActions)) {
-        m_windowMenu->removeAction(action);
-        action->deleteLater();
-    }
-    m_windowListActions = appendWindowList(m_windowMenu);
-}
-
 QList<QAction*> frmMain::appendWindowList(QMenu* menu)
 {
     QList<QAction*> added;
@@ -561,6 +625,7 @@ QList<QAction*> frmMain::appendWindowList(QMenu* menu)
         QAction* action = menu->addAction(caption);
         action->setCheckable(true);
         action->setChecked(sub == m_mdiArea->currentSubWindow());
+        action->setProperty("windowList", true);
         connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
             if (window)
                 m_mdiArea->setActiveSubWindow(window);
@@ -726,6 +791,40 @@ void frmMain::storePosition()
             return;
         }
     }
+}
+
+QAction* frmMain::menuBarEntryFor(const QKeyEvent* key) const
+{
+    if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return nullptr;
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* entry : menuBar()->actions())
+        if (entry->isVisible() && entry->isEnabled() && QKeySequence::mnemonic(entry->text()) == pressed)
+            return entry;
+    return nullptr;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || QApplication::activePopupWidget())
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAction* entry = menuBarEntryFor(key);
+    if (!entry)
+        return QMainWindow::eventFilter(watched, event);
+    // Claimed from the shortcut map, then handled as the key press it becomes.
+    event->accept();
+    if (type == QEvent::KeyPress) {
+        if (entry->menu())
+            menuBar()->setActiveAction(entry);
+        else
+            entry->trigger();
+    }
+    return true;
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
+#include "shell/ToolHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -19,8 +21,9 @@ class QToolBar;
 
 // The suite's one main window: a multiple-document frame whose menus, toolbar and drop-down lists
 // route every command by id. Subsystems register the commands they implement; an entry whose
-// command nobody registered stays disabled.
-class frmMain : public QMainWindow
+// command nobody registered stays disabled. While a tool window is the active child, the menu bar
+// shows that tool's menus instead of the document menus.
+class frmMain : public QMainWindow, public ToolHost
 {
     Q_OBJECT
 
@@ -32,11 +35,11 @@ public:
     // makes the load fail.
     Status load();
 
-    using Command = std::function<void()>;
-    void setCommand(const QString& id, Command command);
+    using Command = ToolHost::Command;
+    void setCommand(const QString& id, Command command) override;
     bool hasCommand(const QString& id) const;
     // Runs a command by id; false when no such command is registered.
-    bool runCommand(const QString& id);
+    bool runCommand(const QString& id) override;
     // What a click on toolbar button `key` or a drop-down entry `key` does.
     void toolbarClick(const QString& key);
     void dropDownClick(const QString& key);
@@ -71,9 +74,12 @@ public:
     void setButtonStateRefresh(Command refresh);
     void refreshButtonStates();
     QMenu* windowMenu() const;
-    // Appends a separator and one checkable entry per child window (the active one checked) to
-    // `menu`, as the Window menus of the frame and of the tool windows list them; returns what it added.
-    QList<QAction*> appendWindowList(QMenu* menu);
+
+    QWidget* showToolWindow(const QMetaObject& kind, Border border, const std::function<QWidget*()>& make) override;
+    void fillWindowMenu(QMenu* menu) override;
+    void listWindowsWhenShown(QMenu* menu) override;
+    // The menu bar entry whose access key is Alt+`key`, when one is shown.
+    QAction* menuBarEntryFor(const QKeyEvent* key) const;
 
     // The main window's common file dialog: its settings persist between uses.
     UiServices::FileRequest dlgCommonDialog;
@@ -87,10 +93,9 @@ public:
     void WindowTileVertical();
     void WindowArrangeIcons();
 
-    static double twipsPerPixel();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -99,7 +104,10 @@ private:
     void installOwnCommands();
     void refreshCommandStates();
     void updateButtonEnabled(int index);
-    void rebuildWindowList();
+    // A separator and one checkable entry per child window (the active one checked); returns what it added.
+    QList<QAction*> appendWindowList(QMenu* menu);
+    // The active tool's menus in the menu bar, or the frame's own when a document or nothing is active.
+    void showMenusOfActiveChild();
     void showHint(const QString& title);
     void onTimer();
     void storePosition();
@@ -119,7 +127,7 @@ private:
     QHash<QString, QAction*> m_buttonsByKey;
     QList<QString> m_buttonCommands; // command id a click runs, empty for separators and drop-downs
     QList<bool> m_buttonEnabled;     // the state the window asks for, before command availability
-    QList<QAction*> m_windowListActions;
+    QList<QAction*> m_frameMenus;
     QHash<QString, QAction*> m_menuActions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, Command> m_commands;

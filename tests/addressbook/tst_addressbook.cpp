@@ -9,6 +9,7 @@
 #include "addressbook/ui/AddressListView.h"
 #include "addressbook/ui/frmAddress.h"
 #include "addressbook/ui/frmAddressBook.h"
+#include "shell/ToolHost.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -299,7 +300,7 @@ private slots:
     void contactRowsCarryKeysColumnsAndIcons()
     {
         click(QStringLiteral("City2"));
-        const double twips = frmMain::twipsPerPixel();
+        const double twips = ToolHost::twipsPerPixel();
         const int widths[] = {2400, 2100, 1500, 1500, 1500, 1500};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(rows().headerData(c, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("Col%1").arg(c + 1));
@@ -323,7 +324,7 @@ private slots:
         QCOMPARE(rows().row(1).texts, (QStringList{"2", "Leeds"}));
         QCOMPARE(rows().row(1).icon, QStringLiteral("City"));
         QVERIFY(!rows().data(rows().index(0, 0), Qt::CheckStateRole).isValid());
-        const double twips = frmMain::twipsPerPixel();
+        const double twips = ToolHost::twipsPerPixel();
         QCOMPARE(details()->columnWidth(0), int(800 / twips + 0.5));
         QCOMPARE(details()->columnWidth(1), int(2500 / twips + 0.5));
         QCOMPARE(rows().headerData(1, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("Col2"));
@@ -692,7 +693,7 @@ private slots:
                 }
             }
         };
-        for (QAction* top : control<QMenuBar>(m_book, "mnuAddressBook")->actions()) {
+        for (QAction* top : ToolHost::menusOf(m_book)) {
             if (top->menu())
                 walk(top->menu(), top->text() + QStringLiteral(" > "));
             else

@@ -3,7 +3,9 @@
 
 #include "archive/engine/cUnzip.h"
 #include "archive/engine/cZip.h"
+#include "shell/frmMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -94,13 +96,48 @@ private slots:
         QVERIFY(control<QPushButton>("cmdRecurse")->isHidden());
         QCOMPARE(control<QStatusBar>("sbrMain")->currentMessage(), QStringLiteral("Ready"));
         QStringList bar;
-        for (QAction* action : control<QMenuBar>("mnuZipBar")->actions())
+        for (QAction* action : m_suite->main()->menuBar()->actions())
             bar << action->text();
         QCOMPARE(bar, (QStringList{"&File", "&Options", "&Create Zip", "&Window"}));
         saveScreenshot(m_suite->main(), QStringLiteral("zip-window"));
         m_suite->main()->LoadNewDoc();
         QVERIFY(m_suite->main()->runCommand(QStringLiteral("zip")));
         QCOMPARE(m_suite->main()->activeChild(), m_zip);
+    }
+
+    // While the zip window is active the main window's menu bar holds its menus, so the access keys
+    // its menus give reach their commands; a document brings the document menus back.
+    void accessKeysReachTheZipMenus()
+    {
+        frmMain* main = m_suite->main();
+        QVERIFY(m_suite->activate());
+        const auto openMenu = [main](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, key, Qt::AltModifier);
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        };
+
+        QMenu* file = openMenu(Qt::Key_F);
+        QVERIFY(file);
+        QCOMPARE(file->parent(), m_zip);
+        ui().answerFile(this->file(QStringLiteral("a.txt")));
+        QTest::keyClick(file, Qt::Key_A);
+        QCOMPARE(listed("FileList1"), QStringList{this->file(QStringLiteral("a.txt"))});
+        QCOMPARE(ui().calls().last().title, QStringLiteral("Choose File to Add to Zip"));
+
+        QWidget* document = main->LoadNewDoc();
+        QCOMPARE(main->menuBar()->actions().first(), main->menuAction(QStringLiteral("mnuFile")));
+        QMenu* documentFile = openMenu(Qt::Key_F);
+        QVERIFY(documentFile);
+        QCOMPARE(documentFile, main->menuAction(QStringLiteral("mnuFile"))->menu());
+        documentFile->close();
+
+        auto* zipFrame = qobject_cast<QMdiSubWindow*>(m_zip->parentWidget());
+        main->mdiArea()->setActiveSubWindow(zipFrame);
+        QCOMPARE(main->menuBar()->actions().first()->menu(), file);
+        zipFrame->close();
+        QTRY_COMPARE(main->activeChild(), document);
+        QCOMPARE(main->menuBar()->actions().first(), main->menuAction(QStringLiteral("mnuFile")));
     }
 
     void dialogsAddFilesAndChooseTheTarget()

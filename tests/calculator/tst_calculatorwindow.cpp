@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(key(QStringLiteral("cmddecimal"))->accessibleName(), QStringLiteral("Decimal point"));
 
         QStringList menus;
-        for (QAction* action : calculator()->findChild<QMenuBar*>()->actions())
+        for (QAction* action : m_suite.main()->menuBar()->actions())
             menus.append(action->text());
         QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Window")}));
         QStringList fileEntries;

@@ -755,8 +755,7 @@ void tst_FtpWindow::localLists()
 void tst_FtpWindow::menus()
 {
     openWindow();
-    auto* bar = m_ftp->findChild<QMenuBar*>();
-    QVERIFY(bar);
+    QMenuBar* bar = m_main->menuBar();
     QStringList captions;
     for (QAction* menu : bar->actions()) {
         captions.append(menu->text());
@@ -770,6 +769,12 @@ void tst_FtpWindow::menus()
     m_ftp->findChild<QAction*>(QStringLiteral("mnuNewDoc"))->trigger();
     QCOMPARE(m_main->findChildren<QWidget*>(QStringLiteral("rtfTextBox")).size(), documents + 1);
 
+    // The window list shows a title's "&" as itself and numbers only the first nine entries.
+    m_main->LoadNewDoc()->setWindowTitle(QStringLiteral("R&D notes"));
+    while (m_main->mdiArea()->subWindowList().size() < 11)
+        m_main->LoadNewDoc();
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_ftp->parentWidget()));
+    QCOMPARE(bar->actions().first()->menu()->parent(), m_ftp);
     QMenu* window = bar->actions().at(1)->menu();
     emit window->aboutToShow();
     QStringList listed;
@@ -777,6 +782,11 @@ void tst_FtpWindow::menus()
         listed.append(entry->text());
     QCOMPARE(listed.size(), m_main->mdiArea()->subWindowList().size());
     QVERIFY(listed.contains(QStringLiteral("&1 Document 1")));
+    QCOMPARE(listed.filter(QStringLiteral(" R&&D notes")).size(), 1);
+    QVERIFY(listed.filter(QStringLiteral("R&D")).isEmpty());
+    QVERIFY(listed.at(8).startsWith(QStringLiteral("&9 ")));
+    QVERIFY(!listed.at(9).startsWith(u'&'));
+    QVERIFY(!listed.at(10).startsWith(u'&'));
 
     QPointer<frmFTP> ftp = m_ftp;
     m_ftp->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();

@@ -112,10 +112,10 @@ private slots:
             {"mnuSquareMedian", "Median", ""},
             {"mnuScale", "Scale…", "Ctrl+L"},
             {"mnuAbout", "&About", ""},
-            {"mnuCascade", "&Cascade", ""},
-            {"mnuTileHorizontal", "Tile &Horizontal", ""},
-            {"mnuTileVertical", "Tile &Vertical", ""},
-            {"mnuArrangeIcons", "Arrange &Icons", ""},
+            {"mnuWindowCascade", "&Cascade", ""},
+            {"mnuWindowTileHorizontal", "Tile &Horizontal", ""},
+            {"mnuWindowTileVertical", "Tile &Vertical", ""},
+            {"mnuWindowArrangeIcons", "Arrange &Icons", ""},
         };
         for (const auto& [name, caption, shortcut] : rows)
             QTest::newRow(name) << name << QString::fromUtf8(caption) << shortcut;
@@ -136,7 +136,7 @@ private slots:
     void menuTitles()
     {
         QStringList titles;
-        for (QAction* top : f.viewer()->findChild<QMenuBar*>()->actions())
+        for (QAction* top : f.main()->menuBar()->actions())
             titles.append(top->text());
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Size", "&About", "&Window"}));
     }
@@ -426,8 +426,8 @@ private slots:
         QCOMPARE(areaTwips(), before);
         QTest::keyClick(f.viewer(), Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(areaTwips(), QSizeF(before.width(), before.height() * 2));
-        // Alt and a letter opens the viewer's own menu of that access key, not the main window's.
-        auto* menuBar = f.viewer()->findChild<QMenuBar*>();
+        // Alt and a letter opens the viewer's menu of that access key: the main window shows the viewer's menus.
+        QMenuBar* menuBar = f.main()->menuBar();
         QTest::keyClick(f.viewer(), Qt::Key_V, Qt::AltModifier);
         auto* view = f.viewer()->findChild<QMenu*>(QStringLiteral("mnuView"));
         QCOMPARE(menuBar->activeAction(), view->menuAction());

@@ -198,7 +198,7 @@ private slots:
         bool seen = false;
         QVERIFY(start(&seen));
         frmMain* main = mMain::mainWindow();
-        const double tpp = frmMain::twipsPerPixel();
+        const double tpp = ToolHost::twipsPerPixel();
         QCOMPARE(main->pos(), QPoint(qRound(twips.x() / tpp), qRound(twips.y() / tpp)));
         QCOMPARE(main->size(), QSize(qRound(twips.width() / tpp), qRound(twips.height() / tpp)));
     }
@@ -254,7 +254,7 @@ private slots:
         const auto get = [](const char* key) {
             return SettingsStore::get(mMain::AppName, QStringLiteral("Settings"), QString::fromLatin1(key), {});
         };
-        const double tpp = frmMain::twipsPerPixel();
+        const double tpp = ToolHost::twipsPerPixel();
         if (minimised) {
             QCOMPARE(get("MainLeft"), QStringLiteral("3000"));
             QVERIFY(get("MainWidth").isEmpty());

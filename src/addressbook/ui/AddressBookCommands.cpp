@@ -2,37 +2,29 @@
 
 #include "addressbook/ui/frmAddressBook.h"
 #include "shell/ErrorBoxes.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QApplication>
+
+#include <memory>
 
 namespace AddressBookCommands {
 
-frmAddressBook* open(frmMain& main)
+frmAddressBook* open(ToolHost& host)
 {
-    for (QWidget* child : main.childWindows()) {
-        if (auto* book = qobject_cast<frmAddressBook*>(child)) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) {
-                sub->showNormal();
-                main.mdiArea()->setActiveSubWindow(sub);
-            }
-            return book;
+    return host.showTool<frmAddressBook>(ToolHost::Border::Sizable, []() -> frmAddressBook* {
+        auto book = std::make_unique<frmAddressBook>();
+        if (Status loaded = book->load(); !loaded) {
+            ShowApplicationError(loaded.error().number, loaded.error().description, QApplication::activeWindow());
+            return nullptr;
         }
-    }
-    auto* book = new frmAddressBook(&main);
-    if (Status loaded = book->load(); !loaded) {
-        delete book;
-        ShowApplicationError(loaded.error().number, loaded.error().description, &main);
-        return nullptr;
-    }
-    main.addChild(book);
-    return book;
+        return book.release();
+    });
 }
 
-void install(frmMain& main)
+void install(ToolHost& host)
 {
-    main.setCommand(QStringLiteral("mnuaddressbookopen"), [&main] { open(main); });
+    host.setCommand(QStringLiteral("mnuaddressbookopen"), [&host] { open(host); });
 }
 
 } // namespace AddressBookCommands

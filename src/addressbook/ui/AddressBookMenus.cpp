@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -189,10 +188,9 @@ QAction* AddressBookMenus::addEntry(QMenu* menu, const char* name, const char* c
 
 void AddressBookMenus::buildMenuBar(QWidget* window)
 {
-    m_menuBar = new QMenuBar(window);
-    m_menuBar->setObjectName(QStringLiteral("mnuAddressBook"));
     for (const Menu& table : menuTable) {
-        QMenu* menu = m_menuBar->addMenu(tr(table.caption));
+        auto* menu = new QMenu(tr(table.caption), window);
+        m_barEntries.append(menu->menuAction());
         menu->setObjectName(latin(table.name));
         m_menuActions.insert(latin(table.name), menu->menuAction());
         QHash<QString, QMenu*> submenus;
@@ -208,13 +206,12 @@ void AddressBookMenus::buildMenuBar(QWidget* window)
                 addEntry(into, e.name, e.caption, e.command);
             }
         }
-        if (qstrcmp(table.name, "mnuWindow") == 0) {
+        if (qstrcmp(table.name, "mnuWindow") == 0)
             m_windowMenu = menu;
-            connect(menu, &QMenu::aboutToShow, this, [this] { emit windowMenuAboutToShow(m_windowMenu); });
-        }
     }
     // Kept from the older design: a menu that is never shown.
-    QAction* test = m_menuBar->addAction(tr("Test"));
+    auto* test = new QAction(tr("Test"), window);
+    m_barEntries.append(test);
     test->setObjectName(QStringLiteral("mnuTest"));
     test->setVisible(false);
     test->setEnabled(false);

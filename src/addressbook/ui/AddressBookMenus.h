@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QToolBar;
 class QWidget;
 
@@ -23,7 +22,8 @@ class AddressBookMenus : public QObject
 public:
     explicit AddressBookMenus(QWidget* window);
 
-    QMenuBar* menuBar() const { return m_menuBar; }
+    // The menu bar's entries, left to right, for the frame to show while the window is active.
+    const QList<QAction*>& menuBarEntries() const { return m_barEntries; }
     QToolBar* toolBar() const { return m_toolBar; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QMenu* windowMenu() const { return m_windowMenu; }
@@ -71,10 +71,6 @@ public:
     static inline const QString ViewList = QStringLiteral("viewList");
     static inline const QString ViewDetails = QStringLiteral("viewDetails");
 
-signals:
-    // Before the Window menu opens, so the window can list the open child windows in it.
-    void windowMenuAboutToShow(QMenu* menu);
-
 private:
     QAction* addEntry(QMenu* menu, const char* name, const char* caption, const char* command);
     void buildMenuBar(QWidget* window);
@@ -82,7 +78,7 @@ private:
     void buildToolBar(QWidget* window);
     void updateCommand(const QString& command);
 
-    QMenuBar* m_menuBar = nullptr;
+    QList<QAction*> m_barEntries;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_windowMenu = nullptr;

@@ -1,6 +1,6 @@
 #include "addressbook/ui/AddressListView.h"
 
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -205,7 +205,7 @@ void AddressListView::updateGrid()
 
 void AddressListView::applyColumnWidths()
 {
-    const double twips = frmMain::twipsPerPixel();
+    const double twips = ToolHost::twipsPerPixel();
     const auto& columns = m_model->columns();
     for (size_t i = 0; i < columns.size(); ++i)
         m_details->setColumnWidth(int(i), int(columns[i].widthTwips / twips + 0.5));

@@ -9,8 +9,7 @@
 #include "platform/IconProvider.h"
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
-#include "shell/MainCommands.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -19,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -98,8 +96,7 @@ QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QStri
 
 } // namespace
 
-frmAddressBook::frmAddressBook(frmMain* main, QWidget* parent)
-    : QWidget(parent), m_main(main), m_printer(std::make_unique<QPrinter>())
+frmAddressBook::frmAddressBook(QWidget* parent) : QWidget(parent), m_printer(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("frmAddressBook"));
     setWindowTitle(tr("Nubo-Address Book"));
@@ -108,7 +105,7 @@ frmAddressBook::frmAddressBook(frmMain* main, QWidget* parent)
     buildControls();
     registerCommands();
     applyCommandState({false, false});
-    const double twips = frmMain::twipsPerPixel();
+    const double twips = ToolHost::twipsPerPixel();
     const int least = int(AddressBookRules::MinimumTwips / twips + 0.5);
     setMinimumSize(least, least);
     resize(int(9600 / twips), int(6600 / twips));
@@ -119,7 +116,9 @@ frmAddressBook::~frmAddressBook() = default;
 void frmAddressBook::buildControls()
 {
     m_menus = new AddressBookMenus(this);
-    connect(m_menus, &AddressBookMenus::windowMenuAboutToShow, this, &frmAddressBook::fillWindowMenu);
+    ToolHost::setMenus(this, m_menus->menuBarEntries());
+    if (ToolHost* host = ToolHost::current())
+        host->listWindowsWhenShown(m_menus->windowMenu());
 
     m_separator = new QFrame(this);
     m_separator->setFrameShape(QFrame::HLine);
@@ -188,19 +187,20 @@ void frmAddressBook::registerCommands()
     m.setHandler(M::ViewSmallIcons, [this] { Lv->setView(AddressListView::View::SmallIcons); });
     m.setHandler(M::ViewList, [this] { Lv->setView(AddressListView::View::List); });
     m.setHandler(M::ViewDetails, [this] { Lv->setView(AddressListView::View::Details); });
-    if (!m_main)
+    // Without a frame (the window on its own) the frame's commands stay disabled.
+    if (!ToolHost::current())
         return;
     // The main window's own commands, run once this window's menu is done with its action.
     auto mainCommand = [this](const QString& id) {
-        return [main = QPointer<frmMain>(m_main), id] {
-            QTimer::singleShot(0, main, [main, id] {
-                if (main)
-                    main->runCommand(id);
+        return [this, id] {
+            QTimer::singleShot(0, this, [id] {
+                if (ToolHost* host = ToolHost::current())
+                    host->runCommand(id);
             });
         };
     };
-    m.setHandler(M::NewDocument, mainCommand(QString::fromLatin1(MainCommands::LoadNewDocCommand)));
-    m.setHandler(M::Exit, mainCommand(QStringLiteral("mnuFileExit")));
+    m.setHandler(M::NewDocument, mainCommand(QString::fromLatin1(ToolHost::NewDocumentCommand)));
+    m.setHandler(M::Exit, mainCommand(QString::fromLatin1(ToolHost::ExitCommand)));
     m.setHandler(M::ArrangeIcons, mainCommand(QStringLiteral("mnuWindowArrangeIcons")));
     m.setHandler(M::Cascade, mainCommand(QStringLiteral("mnuWindowCascade")));
     m.setHandler(M::TileHorizontal, mainCommand(QStringLiteral("mnuWindowTileHorizontal")));
@@ -509,21 +509,6 @@ void frmAddressBook::refreshData()
     Lv->update();
 }
 
-void frmAddressBook::fillWindowMenu()
-{
-    QMenu* menu = m_menus->windowMenu();
-    for (const QPointer<QAction>& action : std::as_const(m_windowList)) {
-        if (action) {
-            menu->removeAction(action);
-            action->deleteLater();
-        }
-    }
-    m_windowList.clear();
-    if (m_main)
-        for (QAction* action : m_main->appendWindowList(menu))
-            m_windowList.append(action);
-}
-
 void frmAddressBook::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -538,9 +523,8 @@ void frmAddressBook::resizeEvent(QResizeEvent* event)
 
 void frmAddressBook::layoutControls()
 {
-    QMenuBar* bar = m_menus->menuBar();
-    const int barHeight = bar->sizeHint().height();
-    bar->setGeometry(0, 0, width(), barHeight);
+    // The menus are in the frame's menu bar; the toolbar is the window's top edge.
+    const int barHeight = 0;
     QToolBar* tools = m_menus->toolBar();
     const int toolHeight = tools->sizeHint().height();
     tools->setGeometry(0, barHeight, width(), toolHeight);
@@ -550,7 +534,7 @@ void frmAddressBook::layoutControls()
     const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QSize outer = frame ? frame->size() : size();
     in.frame = QSize(std::max(0, outer.width() - in.client.width()), std::max(0, outer.height() - in.client.height()));
-    in.twipsPerPixel = frmMain::twipsPerPixel();
+    in.twipsPerPixel = ToolHost::twipsPerPixel();
     in.toolbarHeight = toolHeight;
     in.rowHeight = std::max(lblSel->sizeHint().height(), cmdChar.front()->sizeHint().height());
     in.pictureHeight = 28;

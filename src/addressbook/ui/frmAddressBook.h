@@ -21,7 +21,6 @@ class QPrinter;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class frmMain;
 
 // The address book: a tree of groups, cities and counties/states/provinces on the left, and a list of
 // contacts or of one lookup table on the right, narrowed by the letter buttons above it.
@@ -30,7 +29,7 @@ class frmAddressBook : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmAddressBook(frmMain* main, QWidget* parent = nullptr);
+    explicit frmAddressBook(QWidget* parent = nullptr);
     ~frmAddressBook() override;
 
     // Opens a fresh connection on the database and builds the tree. A database that cannot be opened
@@ -77,9 +76,7 @@ private:
     void editContact(qint64 srNo);
     void editLookup(qint64 id);
     void layoutControls();
-    void fillWindowMenu();
 
-    frmMain* m_main = nullptr;
     AddressBookMenus* m_menus = nullptr;
     QTreeWidget* Tv = nullptr;
     AddressListView* Lv = nullptr;
@@ -87,7 +84,6 @@ private:
     QFrame* m_separator = nullptr;
     QLabel* m_picture = nullptr;
     QList<QPushButton*> cmdChar;
-    QList<QPointer<QAction>> m_windowList; // the Window menu's list of child windows
     std::unique_ptr<QPrinter> m_printer;
     AddressBookRules::CommandState m_state;
     ContactFilter m_filter;

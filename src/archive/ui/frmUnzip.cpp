@@ -1,7 +1,6 @@
 #include "archive/ui/frmUnzip.h"
 
 #include "archive/engine/cUnzip.h"
-#include "archive/ui/ToolWindow.h"
 #include "archive/ui/frmOverwrite.h"
 #include "archive/ui/frmPassword.h"
 #include "archive/ui/mFileIcons.h"
@@ -10,8 +9,7 @@
 #include "platform/Job.h"
 #include "shell/ErrorBoxes.h"
 #include "shell/GCommonDialog.h"
-#include "shell/ToolWindowMenus.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 #include "shell/widgets/DroppedFiles.h"
 #include "shell/widgets/cBrowseForFolder.h"
 
@@ -25,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -97,7 +95,7 @@ frmUnzip::~frmUnzip()
 void frmUnzip::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    buildMenus(layout);
+    buildMenus();
     cmdOpen = new QPushButton(tr("&Open..."), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     cmdExtract = new QPushButton(tr("&Extract..."), this);
@@ -150,11 +148,9 @@ void frmUnzip::buildControls()
     UpdateCommandStates();
 }
 
-void frmUnzip::buildMenus(QVBoxLayout* layout)
+void frmUnzip::buildMenus()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("mnuUnzipBar"));
-    QMenu* file = bar->addMenu(tr("&File"));
+    auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
     mnuOpen = file->addAction(tr("&Open..."), this, &frmUnzip::chooseArchive);
     mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
@@ -178,13 +174,15 @@ void frmUnzip::buildMenus(QVBoxLayout* layout)
         mnuRecent[std::size_t(n)] = recent;
     }
     file->addSeparator();
-    QAction* close = file->addAction(tr("&Close"), this, [this] { closeToolWindow(this); });
+    QAction* close = file->addAction(tr("&Close"), this, [this] { ToolHost::closeFrame(this); });
     close->setObjectName(QStringLiteral("mnuClose"));
     file->addSeparator();
-    ToolWindowMenus::addNewDocument(file, tr("New Nubo &Word Document"))->setObjectName(QStringLiteral("mnuNewDoc"));
-    ToolWindowMenus::addExit(file, tr("E&xit Velmora"))->setObjectName(QStringLiteral("mnuExit"));
+    ToolHost::addCommandEntry(file, tr("New Nubo &Word Document"), ToolHost::NewDocumentCommand)
+        ->setObjectName(QStringLiteral("mnuNewDoc"));
+    ToolHost::addCommandEntry(file, tr("E&xit Velmora"), ToolHost::ExitCommand)
+        ->setObjectName(QStringLiteral("mnuExit"));
 
-    QMenu* options = bar->addMenu(tr("&Options"));
+    auto* options = new QMenu(tr("&Options"), this);
     options->setObjectName(QStringLiteral("mnuOptions"));
     mnuSelectAll = options->addAction(tr("&Select All"), this, &frmUnzip::selectAll);
     mnuSelectAll->setObjectName(QStringLiteral("mnuSelectAll"));
@@ -206,10 +204,10 @@ void frmUnzip::buildMenus(QVBoxLayout* layout)
         });
     }
 
-    QMenu* window = bar->addMenu(tr("&Window"));
+    auto* window = new QMenu(tr("&Window"), this);
     window->setObjectName(QStringLiteral("mnuWindow"));
-    ToolWindowMenus::fillWindowMenu(window);
-    layout->setMenuBar(bar);
+    ToolHost::fillWindowMenuOf(window);
+    ToolHost::setMenus(this, {file->menuAction(), options->menuAction(), window->menuAction()});
 }
 
 void frmUnzip::connectEngine()
@@ -523,22 +521,21 @@ void frmUnzip::dropEvent(QDropEvent* event)
     OpenArchive(paths.first());
 }
 
-void frmUnzip::install(frmMain& main)
+void frmUnzip::install(ToolHost& host)
 {
-    frmMain* frame = &main;
-    main.setCommand(QStringLiteral("unzip"), [frame] { open(*frame); });
+    host.setCommand(QStringLiteral("unzip"), [&host] { open(host); });
 }
 
-frmUnzip* frmUnzip::open(frmMain& main)
+frmUnzip* frmUnzip::open(ToolHost& host)
 {
-    return showToolWindow<frmUnzip>(main, [] { return new frmUnzip; });
+    return host.showTool<frmUnzip>(ToolHost::Border::Fixed, [] { return new frmUnzip; });
 }
 
-bool frmUnzip::openFromCommandLine(frmMain& main, const QStringList& arguments)
+bool frmUnzip::openFromCommandLine(ToolHost& host, const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
         if (looksLikeArchive(argument)) {
-            open(main)->OpenArchive(QFileInfo(argument).absoluteFilePath());
+            open(host)->OpenArchive(QFileInfo(argument).absoluteFilePath());
             return true;
         }
     }

@@ -15,7 +15,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class cUnzip;
-class frmMain;
+class ToolHost;
 
 // "Nubo-Zip Unzipper": opens an archive, lists its entries with type icons, and extracts the
 // selected ones into a chosen folder on a worker thread. Remembers its two options and the recent
@@ -32,10 +32,10 @@ public:
     ~frmUnzip() override;
 
     // Registers the main window's "unzip" command.
-    static void install(frmMain& main);
-    static frmUnzip* open(frmMain& main);
+    static void install(ToolHost& host);
+    static frmUnzip* open(ToolHost& host);
     // Opens the first archive among the program's arguments in the window; false when none is one.
-    static bool openFromCommandLine(frmMain& main, const QStringList& arguments);
+    static bool openFromCommandLine(ToolHost& host, const QStringList& arguments);
 
     // Lists the archive on the worker; the list fills when it is read.
     void OpenArchive(const QString& path);
@@ -48,7 +48,7 @@ protected:
 
 private:
     void buildControls();
-    void buildMenus(class QVBoxLayout* layout);
+    void buildMenus();
     void connectEngine();
     bool LoadSettings(quint32 root);
     void SaveSettings(quint32 root);

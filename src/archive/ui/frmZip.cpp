@@ -2,15 +2,13 @@
 
 #include "archive/engine/ZipBatches.h"
 #include "archive/engine/cZip.h"
-#include "archive/ui/ToolWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Job.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
 #include "shell/GCommonDialog.h"
-#include "shell/ToolWindowMenus.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 #include "shell/widgets/DroppedFiles.h"
 
 #include <QCheckBox>
@@ -25,7 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -61,7 +59,7 @@ frmZip::~frmZip()
 void frmZip::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    buildMenus(layout);
+    buildMenus();
 
     cmdSingleFile = new QPushButton(tr("Select a &File to zip..."), this);
     cmdSingleFile->setObjectName(QStringLiteral("cmdSingleFile"));
@@ -158,25 +156,25 @@ void frmZip::buildControls()
     connect(cboEncryption, &QComboBox::currentIndexChanged, this, &frmZip::saveEncryptionChoice);
 }
 
-void frmZip::buildMenus(QVBoxLayout* layout)
+void frmZip::buildMenus()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("mnuZipBar"));
-    QMenu* file = bar->addMenu(tr("&File"));
+    auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* add = file->addAction(tr("&Add File to Zip"), this, &frmZip::addSingleFile);
     add->setObjectName(QStringLiteral("mnuAddFile"));
     QAction* output = file->addAction(tr("&Output File"), this, &frmZip::chooseTarget);
     output->setObjectName(QStringLiteral("mnuOutputFile"));
     file->addSeparator();
-    ToolWindowMenus::addNewDocument(file, tr("New Nubo &Word Document"))->setObjectName(QStringLiteral("mnuNewDoc"));
+    ToolHost::addCommandEntry(file, tr("New Nubo &Word Document"), ToolHost::NewDocumentCommand)
+        ->setObjectName(QStringLiteral("mnuNewDoc"));
     file->addSeparator();
-    QAction* close = file->addAction(tr("&Close"), this, [this] { closeToolWindow(this); });
+    QAction* close = file->addAction(tr("&Close"), this, [this] { ToolHost::closeFrame(this); });
     close->setObjectName(QStringLiteral("mnuClose"));
     file->addSeparator();
-    ToolWindowMenus::addExit(file, tr("E&xit Velmora"))->setObjectName(QStringLiteral("mnuExit"));
+    ToolHost::addCommandEntry(file, tr("E&xit Velmora"), ToolHost::ExitCommand)
+        ->setObjectName(QStringLiteral("mnuExit"));
 
-    QMenu* options = bar->addMenu(tr("&Options"));
+    auto* options = new QMenu(tr("&Options"), this);
     options->setObjectName(QStringLiteral("mnuOptions"));
     mnuEncrypt = options->addAction(tr("&Encrypt"));
     mnuEncrypt->setObjectName(QStringLiteral("mnuEncrypt"));
@@ -188,13 +186,14 @@ void frmZip::buildMenus(QVBoxLayout* layout)
     connect(mnuEncrypt, &QAction::triggered, this, [this] { toggleOption(chkEncrypt, mnuEncrypt); });
     connect(mnuFolders, &QAction::triggered, this, [this] { toggleOption(chkFolders, mnuFolders); });
 
-    mnuCreateZip = bar->addAction(tr("&Create Zip"), this, &frmZip::CreateZip);
+    mnuCreateZip = new QAction(tr("&Create Zip"), this);
     mnuCreateZip->setObjectName(QStringLiteral("mnuCreateZip"));
+    connect(mnuCreateZip, &QAction::triggered, this, &frmZip::CreateZip);
 
-    QMenu* window = bar->addMenu(tr("&Window"));
+    auto* window = new QMenu(tr("&Window"), this);
     window->setObjectName(QStringLiteral("mnuWindow"));
-    ToolWindowMenus::fillWindowMenu(window);
-    layout->setMenuBar(bar);
+    ToolHost::fillWindowMenuOf(window);
+    ToolHost::setMenus(this, {file->menuAction(), options->menuAction(), mnuCreateZip, window->menuAction()});
 }
 
 void frmZip::toggleOption(QCheckBox* box, QAction* menuEntry)
@@ -455,13 +454,12 @@ void frmZip::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
-void frmZip::install(frmMain& main)
+void frmZip::install(ToolHost& host)
 {
-    frmMain* frame = &main;
-    main.setCommand(QStringLiteral("zip"), [frame] { open(*frame); });
+    host.setCommand(QStringLiteral("zip"), [&host] { open(host); });
 }
 
-frmZip* frmZip::open(frmMain& main)
+frmZip* frmZip::open(ToolHost& host)
 {
-    return showToolWindow<frmZip>(main, [] { return new frmZip; });
+    return host.showTool<frmZip>(ToolHost::Border::Fixed, [] { return new frmZip; });
 }

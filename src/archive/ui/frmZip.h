@@ -16,7 +16,7 @@ class QListWidget;
 class QPushButton;
 class QStatusBar;
 class cZip;
-class frmMain;
+class ToolHost;
 
 // "Nubo-Zip Zipper": collects files, chooses the target archive and packs them on a worker thread,
 // showing the library's messages as they come. Files and folders dropped on it are added.
@@ -29,8 +29,8 @@ public:
     ~frmZip() override;
 
     // Registers the main window's "zip" command.
-    static void install(frmMain& main);
-    static frmZip* open(frmMain& main);
+    static void install(ToolHost& host);
+    static frmZip* open(ToolHost& host);
 
     // Appends files to the list; a folder adds its files (with those of its subfolders when
     // chkRecurse is ticked).
@@ -47,7 +47,7 @@ protected:
 
 private:
     void buildControls();
-    void buildMenus(class QVBoxLayout* layout);
+    void buildMenus();
     void connectEngine();
     void addSingleFile();
     void chooseTarget();

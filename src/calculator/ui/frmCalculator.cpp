@@ -2,8 +2,7 @@
 
 #include "platform/IconProvider.h"
 #include "platform/UiServices.h"
-#include "shell/ToolWindowMenus.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -58,7 +56,7 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     setWindowIcon(IconProvider::themed(QStringLiteral("accessories-calculator")));
 
     auto* layout = new QVBoxLayout(this);
-    buildMenus(layout);
+    buildMenus();
 
     txtresult = new QLineEdit(this);
     txtresult->setObjectName(QStringLiteral("txtresult"));
@@ -156,21 +154,21 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     txtresult->setFocus();
 }
 
-void frmCalculator::buildMenus(QVBoxLayout* layout)
+void frmCalculator::buildMenus()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("mnuCalcBar"));
-    QMenu* file = bar->addMenu(tr("&File"));
+    auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuCalcFile"));
-    ToolWindowMenus::addNewDocument(file, tr("New Nubo &Word Document"))->setObjectName(QStringLiteral("mnuCalcNew"));
+    ToolHost::addCommandEntry(file, tr("New Nubo &Word Document"), ToolHost::NewDocumentCommand)
+        ->setObjectName(QStringLiteral("mnuCalcNew"));
     QAction* close = file->addAction(tr("&Close"));
     close->setObjectName(QStringLiteral("mnuCalcClose"));
     connect(close, &QAction::triggered, this, &frmCalculator::closeWindow);
-    ToolWindowMenus::addExit(file, tr("E&xit Velmora"))->setObjectName(QStringLiteral("mnuCalcExit"));
-    QMenu* window = bar->addMenu(tr("&Window"));
+    ToolHost::addCommandEntry(file, tr("E&xit Velmora"), ToolHost::ExitCommand)
+        ->setObjectName(QStringLiteral("mnuCalcExit"));
+    auto* window = new QMenu(tr("&Window"), this);
     window->setObjectName(QStringLiteral("mnuCalcWindow"));
-    ToolWindowMenus::fillWindowMenu(window);
-    layout->setMenuBar(bar);
+    ToolHost::fillWindowMenuOf(window);
+    ToolHost::setMenus(this, {file->menuAction(), window->menuAction()});
 }
 
 QPushButton* frmCalculator::makeKey(const QString& caption, const QString& name)
@@ -185,7 +183,7 @@ QPushButton* frmCalculator::makeKey(const QString& caption, const QString& name)
 bool frmCalculator::eventFilter(QObject* watched, QEvent* event)
 {
     // An open menu keeps its own keys (Escape closes it, letters choose entries).
-    const bool menu = qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched);
+    const bool menu = qobject_cast<QMenu*>(watched) != nullptr;
     if (!menu && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
@@ -284,39 +282,18 @@ void frmCalculator::showDisplay()
 
 void frmCalculator::closeWindow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    ToolHost::closeFrame(this);
 }
 
-void frmCalculator::install(frmMain& main)
+void frmCalculator::install(ToolHost& host)
 {
-    frmMain* frame = &main;
-    main.setCommand(QStringLiteral("Calculator"), [frame] { open(*frame); });
+    host.setCommand(QStringLiteral("Calculator"), [&host] { open(host); });
 }
 
-frmCalculator* frmCalculator::open(frmMain& main)
+frmCalculator* frmCalculator::open(ToolHost& host)
 {
-    for (QWidget* child : main.childWindows()) {
-        if (auto* calculator = qobject_cast<frmCalculator*>(child)) {
-            auto* sub = qobject_cast<QMdiSubWindow*>(calculator->parentWidget());
-            if (sub) {
-                if (sub->isMinimized())
-                    sub->showNormal();
-                main.mdiArea()->setActiveSubWindow(sub);
-            }
-            return calculator;
-        }
-    }
-    auto* calculator = new frmCalculator;
-    QMdiSubWindow* sub = main.addChild(calculator);
-    // A fixed border, as large as the keys need, and no maximise box. The frame takes the fixed-size
-    // hint as "no resizing" and still lets the window be minimised.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    sub->show();
-    main.mdiArea()->setActiveSubWindow(sub);
+    // A fixed border, as large as the keys need.
+    frmCalculator* calculator = host.showTool<frmCalculator>(ToolHost::Border::Fixed, [] { return new frmCalculator; });
     calculator->txtresult->setFocus();
     return calculator;
 }

@@ -9,7 +9,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class frmMain;
+class ToolHost;
 
 // "Nubo-Calculator": the calculator's keypad, display and rounding settings around a
 // CalculatorEngine. It lives as a child window of the main window, one at a time; the keyboard
@@ -22,16 +22,16 @@ public:
     explicit frmCalculator(QWidget* parent = nullptr);
 
     // Registers the toolbar's "Calculator" command with the main window.
-    static void install(frmMain& main);
-    // Brings the calculator up as a child of `main`: the open one, or a new one.
-    static frmCalculator* open(frmMain& main);
+    static void install(ToolHost& host);
+    // Brings the calculator up as a child of the frame: the open one, or a new one.
+    static frmCalculator* open(ToolHost& host);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildMenus(class QVBoxLayout* layout);
+    void buildMenus();
     QPushButton* makeKey(const QString& caption, const QString& name);
     bool handleKey(const QKeyEvent* event);
     void digitKey(int digit);

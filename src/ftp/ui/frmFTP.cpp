@@ -9,7 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
 #include "shell/ErrorBoxes.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 #include "shell/mMain.h"
 #include "shell/widgets/LocalFileLists.h"
 
@@ -27,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,7 +74,7 @@ QString bytesText(qint64 bytes)
 
 } // namespace
 
-frmFTP::frmFTP(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
+frmFTP::frmFTP(QWidget* parent) : QWidget(parent)
 {
     initFtpResources();
     setObjectName(QStringLiteral("frmFTP"));
@@ -99,55 +98,19 @@ QSize frmFTP::sizeHint() const
 
 void frmFTP::buildMenus()
 {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("mnuFTP"));
-    QMenu* file = bar->addMenu(tr("&File"));
+    auto* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
-    const auto entry = [](QMenu* menu, const char* name, const QString& caption, auto slot) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        QObject::connect(action, &QAction::triggered, menu, slot);
-        return action;
-    };
-    entry(file, "mnuNewDoc", tr("New Nubo&Word Document"), [this] {
-        if (m_main)
-            m_main->LoadNewDoc();
-    });
-    entry(file, "mnuClose", tr("&Close"), [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close(); // the frame closes this window first, then goes
-        else
-            close();
-    });
-    entry(file, "mnuExit", tr("E&xit Velmora"), [this] {
-        if (m_main)
-            m_main->close();
-    });
-    QMenu* window = bar->addMenu(tr("&Window"));
+    ToolHost::addCommandEntry(file, tr("New Nubo&Word Document"), ToolHost::NewDocumentCommand)
+        ->setObjectName(QStringLiteral("mnuNewDoc"));
+    // The frame closes this window first, then goes.
+    file->addAction(tr("&Close"), this, [this] { ToolHost::closeFrame(this); })
+        ->setObjectName(QStringLiteral("mnuClose"));
+    ToolHost::addCommandEntry(file, tr("E&xit Velmora"), ToolHost::ExitCommand)
+        ->setObjectName(QStringLiteral("mnuExit"));
+    auto* window = new QMenu(tr("&Window"), this);
     window->setObjectName(QStringLiteral("mnuWindow"));
-    entry(window, "mnuCascade", tr("&Cascade"), [] { mMain::WindowCascade(); });
-    entry(window, "mnuTileHorizontal", tr("Tile &Horizontal"), [] { mMain::WindowTileHorizontal(); });
-    entry(window, "mnuTileVertical", tr("Tile &Vertical"), [] { mMain::WindowTileVertical(); });
-    entry(window, "mnuArrangeIcons", tr("Arrange &Icons"), [] { mMain::WindowArrangeIcons(); });
-    window->addSeparator();
-    // The open child windows, listed afresh each time the menu opens.
-    connect(window, &QMenu::aboutToShow, this, [this, window] {
-        const QList<QAction*> actions = window->actions();
-        for (qsizetype i = 5; i < actions.size(); ++i) { // after the four commands and the separator
-            window->removeAction(actions[i]);
-            actions[i]->deleteLater();
-        }
-        if (!m_main)
-            return;
-        int n = 0;
-        for (QMdiSubWindow* sub : m_main->mdiArea()->subWindowList()) {
-            QAction* item = window->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
-            item->setCheckable(true);
-            item->setChecked(sub == m_main->mdiArea()->activeSubWindow());
-            connect(item, &QAction::triggered, sub, [main = m_main, sub] { main->mdiArea()->setActiveSubWindow(sub); });
-        }
-    });
-    layout()->setMenuBar(bar);
+    ToolHost::fillWindowMenuOf(window);
+    ToolHost::setMenus(this, {file->menuAction(), window->menuAction()});
 }
 
 void frmFTP::buildControls()

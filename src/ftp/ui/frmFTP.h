@@ -16,7 +16,6 @@ class QListWidget;
 class QProgressBar;
 class QToolButton;
 class frmFTPAccounts;
-class frmMain;
 
 // The two-pane FTP client: local drives, folders and files on the left, the current remote
 // folder's list on the right. Every remote operation is one command to the transfer control ITC;
@@ -27,7 +26,7 @@ class frmFTP : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmFTP(frmMain* main, QWidget* parent = nullptr);
+    explicit frmFTP(QWidget* parent = nullptr);
     ~frmFTP() override;
 
     // What the profiles dialog puts into the log-on boxes before it logs on.
@@ -78,7 +77,6 @@ private:
     void ITC_Progress(qint64 done, qint64 total);
     void showTransfer(bool visible);
 
-    frmMain* m_main = nullptr;
     Inet* ITC = nullptr;
     QLineEdit* txtAccount = nullptr;
     QLineEdit* txtServer = nullptr;

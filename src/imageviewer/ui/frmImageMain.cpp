@@ -4,7 +4,6 @@
 #include "imageviewer/ui/ImageArea.h"
 #include "imageviewer/ui/modImageMain.h"
 #include "platform/IconProvider.h"
-#include "shell/frmMain.h"
 #include "shell/mMain.h"
 
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -53,9 +51,6 @@ frmImageMain::frmImageMain(QWidget* parent) : QWidget(parent), m_model(modImageM
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("mnuImageMain"));
-    layout->setMenuBar(m_menuBar);
 
     // The client area: the picture area lies under the toolbar and the size bar, as the window's
     // geometry rules expect.
@@ -297,8 +292,8 @@ bool frmImageMain::event(QEvent* event)
             m_watchedFrame->installEventFilter(this);
         break;
     case QEvent::ShortcutOverride:
-        // The main window has the same keys for its own commands and menus; inside the viewer they are ours.
-        if (actionForKey(static_cast<QKeyEvent*>(event)) || menuForKey(static_cast<QKeyEvent*>(event))) {
+        // The main window has the same keys for its own commands; inside the viewer they are ours.
+        if (actionForKey(static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -321,14 +316,6 @@ void frmImageMain::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (QAction* menu = menuForKey(event)) {
-        if (menu->menu())
-            m_menuBar->setActiveAction(menu);
-        else
-            menu->trigger();
-        event->accept();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -338,15 +325,6 @@ QAction* frmImageMain::actionForKey(const QKeyEvent* event) const
     for (QAction* action : m_actions)
         if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
             return action;
-    return nullptr;
-}
-
-QAction* frmImageMain::menuForKey(const QKeyEvent* event) const
-{
-    const QKeySequence pressed(event->keyCombination());
-    for (QAction* menu : m_menuBar->actions())
-        if (menu->isVisible() && QKeySequence::mnemonic(menu->text()) == pressed)
-            return menu;
     return nullptr;
 }
 

@@ -14,7 +14,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QTimer;
 class QToolBar;
 
@@ -83,14 +82,11 @@ private:
     QWidget* frame() const;
     bool setFramePixels(int width, int height);
     void buildMenus();
-    void buildWindowMenu(QMenu* menu);
     void buildToolBar();
     void buildSizeBar();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                         std::function<void()> command);
     QAction* actionForKey(const QKeyEvent* event) const;
-    // The entry of the viewer's own menu bar whose access key (Alt and a letter) was pressed.
-    QAction* menuForKey(const QKeyEvent* event) const;
     void layoutBars();
     void run(const std::function<void()>& command);
     void square(bool fromWidth);
@@ -108,7 +104,6 @@ private:
     void showPicture(const Picture& picture, const QString& file);
 
     ImageViewerModel m_model;
-    QMenuBar* m_menuBar = nullptr;
     QWidget* m_canvas = nullptr;
     QToolBar* tbToolbar = nullptr;
     QWidget* Picture1 = nullptr; // the size bar

@@ -3,16 +3,12 @@
 #include "imageviewer/ui/frmImageMain.h"
 #include "imageviewer/ui/modImageMain.h"
 #include "platform/IconProvider.h"
-#include "shell/frmMain.h"
-#include "shell/mMain.h"
+#include "shell/ToolHost.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 
 using Unit = ImageViewerModel::Unit;
@@ -34,8 +30,11 @@ QAction* frmImageMain::addCommand(QMenu* menu, const QString& name, const QStrin
 
 void frmImageMain::buildMenus()
 {
-    auto menu = [this](const QString& name, const QString& caption, QMenu* parent = nullptr) {
-        QMenu* m = parent ? parent->addMenu(caption) : m_menuBar->addMenu(caption);
+    QList<QAction*> bar;
+    auto menu = [this, &bar](const QString& name, const QString& caption, QMenu* parent = nullptr) {
+        QMenu* m = parent ? parent->addMenu(caption) : new QMenu(caption, this);
+        if (!parent)
+            bar.append(m->menuAction());
         m->setObjectName(name);
         m->menuAction()->setObjectName(name);
         return m;
@@ -55,14 +54,15 @@ void frmImageMain::buildMenus()
     addCommand(file, QStringLiteral("mnuCloseImage"), tr("&Close Nubo-Image"), QStringLiteral("Ctrl+Q"),
                [this] { frame()->close(); });
     file->addSeparator();
-    addCommand(file, QStringLiteral("mnuNewDocument"), tr("New Nubo &Word Document"), {}, [] {
-        if (frmMain* main = mMain::mainWindow())
-            main->LoadNewDoc();
-    });
-    addCommand(file, QStringLiteral("mnuExit"), tr("E&xit Velmora"), {}, [] {
-        if (frmMain* main = mMain::mainWindow())
-            main->close();
-    });
+    const auto mainCommand = [](const char* id) {
+        return [id] {
+            if (ToolHost* host = ToolHost::current())
+                host->runCommand(QString::fromLatin1(id));
+        };
+    };
+    addCommand(file, QStringLiteral("mnuNewDocument"), tr("New Nubo &Word Document"), {},
+               mainCommand(ToolHost::NewDocumentCommand));
+    addCommand(file, QStringLiteral("mnuExit"), tr("E&xit Velmora"), {}, mainCommand(ToolHost::ExitCommand));
 
     QMenu* edit = menu(QStringLiteral("mnuEdit"), tr("&Edit"));
     addCommand(edit, QStringLiteral("mnuCopy"), tr("&Copy"), QStringLiteral("Ctrl+C"), [this] { Copy(); });
@@ -132,48 +132,13 @@ void frmImageMain::buildMenus()
     addCommand(square, QStringLiteral("mnuSquareMedian"), tr("Median"), {}, [this] { makeSquare(); });
     addCommand(size, QStringLiteral("mnuScale"), tr("Scale…"), QStringLiteral("Ctrl+L"), [this] { Scale(); });
 
-    QAction* about = m_menuBar->addAction(tr("&About"));
+    auto* about = new QAction(tr("&About"), this);
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, [this] { About(); });
+    bar.append(about);
 
-    buildWindowMenu(menu(QStringLiteral("mnuWindow"), tr("&Window")));
-}
-
-void frmImageMain::buildWindowMenu(QMenu* window)
-{
-    addCommand(window, QStringLiteral("mnuCascade"), tr("&Cascade"), {}, [] { mMain::WindowCascade(); });
-    addCommand(window, QStringLiteral("mnuTileHorizontal"), tr("Tile &Horizontal"), {},
-               [] { mMain::WindowTileHorizontal(); });
-    addCommand(window, QStringLiteral("mnuTileVertical"), tr("Tile &Vertical"), {},
-               [] { mMain::WindowTileVertical(); });
-    addCommand(window, QStringLiteral("mnuArrangeIcons"), tr("Arrange &Icons"), {},
-               [] { mMain::WindowArrangeIcons(); });
-    // The list of open windows is read each time the menu opens.
-    connect(window, &QMenu::aboutToShow, this, [window] {
-        for (QAction* action : window->actions())
-            if (action->property("windowList").toBool()) {
-                window->removeAction(action);
-                action->deleteLater();
-            }
-        frmMain* main = mMain::mainWindow();
-        if (!main)
-            return;
-        QAction* separator = window->addSeparator();
-        separator->setProperty("windowList", true);
-        int number = 0;
-        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
-            QString caption = (sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle());
-            caption.replace(u'&', QStringLiteral("&&"));
-            if (++number < 10)
-                caption = u'&' + QString::number(number) + u' ' + caption;
-            QAction* entry = window->addAction(caption);
-            entry->setProperty("windowList", true);
-            entry->setCheckable(true);
-            entry->setChecked(sub == main->mdiArea()->currentSubWindow());
-            QObject::connect(entry, &QAction::triggered, main,
-                             [main, sub] { main->mdiArea()->setActiveSubWindow(sub); });
-        }
-    });
+    ToolHost::fillWindowMenuOf(menu(QStringLiteral("mnuWindow"), tr("&Window")));
+    ToolHost::setMenus(this, bar);
 }
 
 void frmImageMain::buildToolBar()

@@ -4,7 +4,7 @@
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/ui/frmImageMain.h"
 #include "platform/UiServices.h"
-#include "shell/frmMain.h"
+#include "shell/ToolHost.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -32,10 +32,10 @@ Module& module()
 
 } // namespace
 
-void install(frmMain& main, const QString& line)
+void install(ToolHost& host, const QString& line)
 {
     module().commandLine = line;
-    main.setCommand(QStringLiteral("mnuimagevieweropen"), [&main] { showViewer(main); });
+    host.setCommand(QStringLiteral("mnuimagevieweropen"), [&host] { showViewer(host); });
 }
 
 QString commandLineFrom(const QStringList& arguments)
@@ -51,20 +51,18 @@ QString commandLine()
     return module().commandLine;
 }
 
-frmImageMain* showViewer(frmMain& main)
+frmImageMain* showViewer(ToolHost& host)
 {
-    if (frmImageMain* open = module().window.data()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            main.mdiArea()->setActiveSubWindow(sub);
-        }
-        return open;
-    }
-    auto* window = new frmImageMain;
-    module().window = window;
-    main.addChild(window);
-    window->load();
+    bool made = false;
+    frmImageMain* window = host.showTool<frmImageMain>(ToolHost::Border::Sizable, [&made] {
+        made = true;
+        auto* viewer = new frmImageMain;
+        module().window = viewer;
+        return viewer;
+    });
+    // Loaded once it is a child, so its first picture is sized for the frame it got.
+    if (made)
+        window->load();
     return window;
 }
 

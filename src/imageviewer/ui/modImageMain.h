@@ -8,7 +8,7 @@
 
 class QDialog;
 class QWidget;
-class frmMain;
+class ToolHost;
 class frmImageMain;
 
 // The image viewer's module: the state its windows share, its entry in the main window, and the
@@ -17,13 +17,13 @@ namespace modImageMain {
 
 // Registers the main window's image viewer command. `commandLine` is the suite's command line,
 // the picture the viewer shows each time it opens.
-void install(frmMain& main, const QString& commandLine);
+void install(ToolHost& host, const QString& commandLine);
 // The suite's command line from the program's arguments (without the program's own name).
 QString commandLineFrom(const QStringList& arguments);
 QString commandLine();
 
 // Shows the viewer, creating its window when none is open.
-frmImageMain* showViewer(frmMain& main);
+frmImageMain* showViewer(ToolHost& host);
 frmImageMain* viewer();
 
 // The state that outlives the viewer's window.
