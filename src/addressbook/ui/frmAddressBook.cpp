@@ -172,12 +172,7 @@ void frmAddressBook::registerCommands()
     m.setHandler(M::PageSetup, [this] { pageSetup(); });
     m.setHandler(M::Close, [this] {
         // After the menu has finished with its action: closing deletes this window.
-        QTimer::singleShot(0, this, [this] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->close();
-            else
-                close();
-        });
+        QTimer::singleShot(0, this, [this] { ToolHost::closeFrame(this); });
     });
     m.setHandler(M::DeleteChecked, [this] { deleteChecked(); });
     m.setHandler(M::Refresh, [this] { refreshData(); });

@@ -52,7 +52,7 @@ void frmImageMain::buildMenus()
                [this] { Properties(); });
     addCommand(file, QStringLiteral("mnuPrint"), tr("&Print…"), QStringLiteral("Ctrl+P"), [this] { Print(); });
     addCommand(file, QStringLiteral("mnuCloseImage"), tr("&Close Nubo-Image"), QStringLiteral("Ctrl+Q"),
-               [this] { frame()->close(); });
+               [this] { ToolHost::closeFrame(this); });
     file->addSeparator();
     const auto mainCommand = [](const char* id) {
         return [id] {
