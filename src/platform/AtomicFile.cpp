@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Posix.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,25 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-} // namespace
 
 Result<QString> resolveSaveTarget(const QString& path)
 {
@@ -54,11 +37,7 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
         return resolved.error();
     const QByteArray target = QFile::encodeName(*resolved);
 
-    mode_t mode = 0666 & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }();
+    mode_t mode = Posix::newFileMode();
     struct stat st
     {
     };
@@ -71,22 +50,20 @@ Status writeFileAtomically(const QString& path, const QByteArray& data)
     }
 
     QByteArray temp = target + ".velmora-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    Posix::UniqueFd fd(::mkstemp(temp.data()));
+    if (!fd)
         return AppError::system(errno);
 
-    int err = 0;
-    if (!writeAll(fd, data.constData(), data.size()) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
-        err = errno;
-    if (err != 0) {
+    Status saved = Posix::writeAll(fd.get(), data);
+    if (saved && (::fsync(fd.get()) != 0 || ::fchmod(fd.get(), mode) != 0))
+        saved = AppError::system(errno);
+    if (Status closed = fd.close(); saved && !closed)
+        saved = std::move(closed);
+    if (saved && ::rename(temp.constData(), target.constData()) != 0)
+        saved = AppError::system(errno);
+    if (!saved)
         ::unlink(temp.constData());
-        return AppError::system(err);
-    }
-    return {};
+    return saved;
 }
 
 Result<QByteArray> readWholeFile(const QString& path)

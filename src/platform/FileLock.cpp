@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include "platform/Posix.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -23,26 +25,25 @@ QString tr(const char* text)
     return QCoreApplication::translate("FileLock", text);
 }
 
-int openLockFile(const QByteArray& name, mode_t mode)
+Posix::UniqueFd openLockFile(const QByteArray& name, mode_t mode)
 {
     // Close-on-exec: a launched program inheriting the descriptor would keep the lock after we let go.
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-        if (::fchmod(fd, mode) != 0) {
+    Posix::UniqueFd fd(::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (fd) {
+        if (::fchmod(fd.get(), mode) != 0) {
             const int err = errno;
-            ::close(fd);
+            fd.reset();
             errno = err;
-            return -1;
         }
         return fd;
     }
     if (errno != EEXIST)
-        return -1;
-    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        return fd;
+    fd.reset(::open(name.constData(), O_RDWR | O_CLOEXEC));
     // flock needs no write access: a process that may only read the lock file still takes its turn,
     // and the guarded file's own permissions refuse its change as they always did.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (!fd && (errno == EACCES || errno == EROFS))
+        fd.reset(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     return fd;
 }
 
@@ -54,43 +55,34 @@ class CloseWatch
 public:
     explicit CloseWatch(const QString& path) : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
     {
-        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_CLOSE) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    CloseWatch(const CloseWatch&) = delete;
-    CloseWatch& operator=(const CloseWatch&) = delete;
-    ~CloseWatch()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd && ::inotify_add_watch(m_fd.get(), QFile::encodeName(path).constData(), IN_CLOSE) < 0)
+            m_fd.reset();
     }
 
     void pause(std::chrono::steady_clock::duration longest) const
     {
-        if (m_fd < 0) {
+        if (!m_fd) {
             std::this_thread::sleep_for(longest);
             return;
         }
-        pollfd ready{m_fd, POLLIN, 0};
+        pollfd ready{m_fd.get(), POLLIN, 0};
         if (::poll(&ready, 1, int(std::chrono::ceil<std::chrono::milliseconds>(longest).count())) > 0) {
             char events[4096];
-            while (::read(m_fd, events, sizeof events) > 0) {
+            while (::read(m_fd.get(), events, sizeof events) > 0) {
             }
         }
     }
 
 private:
-    int m_fd;
+    Posix::UniqueFd m_fd;
 };
 
 } // namespace
 
 Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono::milliseconds wait)
 {
-    const int fd = openLockFile(QFile::encodeName(path), mode);
-    if (fd < 0) {
+    Posix::UniqueFd fd = openLockFile(QFile::encodeName(path), mode);
+    if (!fd) {
         const int err = errno;
         return AppError::system(
             err, QStringLiteral("FileLock"),
@@ -100,13 +92,12 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::chrono::milliseconds pause(1);
     std::optional<CloseWatch> closes;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR)
             continue;
         const auto now = std::chrono::steady_clock::now();
         if (err != EWOULDBLOCK || now >= deadline) {
-            ::close(fd);
             if (err != EWOULDBLOCK)
                 return AppError::system(err, QStringLiteral("FileLock"));
             return AppError::system(err, QStringLiteral("FileLock"),
@@ -122,16 +113,16 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
         closes->pause(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
-    return FileLock(fd);
+    return FileLock(std::move(fd));
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept = default;
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
     if (this != &other) {
         release();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_fd = std::move(other.m_fd);
     }
     return *this;
 }
@@ -143,10 +134,9 @@ FileLock::~FileLock()
 
 void FileLock::release()
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return;
     // Unlocking before closing also frees the lock should a duplicate of the descriptor live on.
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
-    m_fd = -1;
+    ::flock(m_fd.get(), LOCK_UN);
+    m_fd.reset();
 }

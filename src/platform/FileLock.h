@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Posix.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ public:
     ~FileLock();
 
 private:
-    explicit FileLock(int fd) : m_fd(fd) {}
+    explicit FileLock(Posix::UniqueFd fd) : m_fd(std::move(fd)) {}
     void release();
 
-    int m_fd = -1;
+    Posix::UniqueFd m_fd;
 };

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +38,10 @@ int writeError(const QString& path)
             return errno;
     }
     QByteArray temp = target + ".probe-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    Posix::UniqueFd probe(::mkstemp(temp.data()));
+    if (!probe)
         return errno;
-    ::close(fd);
+    probe.reset();
     ::unlink(temp.constData());
     return EIO;
 }

@@ -1,5 +1,7 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/Posix.h"
+
 #include <QFileInfo>
 
 #include <arpa/inet.h>
@@ -30,28 +32,11 @@ QString systemDirectory()
 
 namespace {
 
-class Socket
-{
-public:
-    explicit Socket(int family) : m_fd(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Connecting a datagram socket only asks the kernel for a route; no packet leaves the machine.
 QString sourceAddressToward(int family, const char* destination)
 {
-    Socket socket(family);
-    if (socket.fd() < 0)
+    const Posix::UniqueFd socket(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!socket)
         return {};
     sockaddr_storage target{};
     socklen_t length = 0;
@@ -70,11 +55,11 @@ QString sourceAddressToward(int family, const char* destination)
             return {};
         length = sizeof(sockaddr_in6);
     }
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&target), length) != 0)
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&target), length) != 0)
         return {};
     sockaddr_storage local{};
     socklen_t localLength = sizeof local;
-    if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+    if (::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
         return {};
     char text[INET6_ADDRSTRLEN] = {};
     const void* address = family == AF_INET

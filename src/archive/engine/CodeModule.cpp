@@ -4,6 +4,7 @@
 #include "archive/engine/CGUnzipFiles.h"
 #include "archive/engine/CallbackText.h"
 #include "archive/ziplib/InfoZipApi.h"
+#include "platform/Posix.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ Result<int> VBUnzip2(const QString& zipFileName, const QString& extractDir, int 
     dcl.nZIflag = verbose;
     dcl.C_flag = caseSensitive;
     dcl.fPrivilege = privilege;
+    dcl.creationMask = Posix::fileCreationMask();
     dcl.lpszZipFN = zipFileName.toLocal8Bit().toStdString();
     dcl.lpszExtractDir = extractDir.toLocal8Bit().toStdString();
 

@@ -3,6 +3,7 @@
 #include "archive/engine/ArchiveErrors.h"
 #include "archive/engine/CallbackText.h"
 #include "archive/engine/cUnzip.h"
+#include "platform/Posix.h"
 
 #include <vector>
 
@@ -50,6 +51,7 @@ Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
 
     UnzipCancelled = false;
     infozip::DCL dcl = unzip.dcl();
+    dcl.creationMask = Posix::fileCreationMask();
     int result = 0;
     try {
         result = infozip::Wiz_SingleEntryUnzip(static_cast<int>(names.size()), includeTable.data(), 0,

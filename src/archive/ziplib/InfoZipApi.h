@@ -118,6 +118,9 @@ struct DCL
     int nZIflag = 0;           // with nvflag: a detailed line per entry through the print callback too
     int C_flag = 0;            // include and exclude names compare case-sensitively
     int fPrivilege = 0;        // no ownership or ACLs on this platform: no effect
+    // Taken from new files' modes (0666, or the entry's), like the umask: the caller passes the process's
+    // mask as the program read it at start-up, since reading it here would race other threads' files.
+    unsigned creationMask = 022;
     std::string lpszZipFN;
     std::string lpszExtractDir;
 };

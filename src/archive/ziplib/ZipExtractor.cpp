@@ -603,7 +603,7 @@ ZipExtractor::Outcome ZipExtractor::extractFile(Entry& e, const std::string& rel
     unsigned mode = e.central->unixMode() & 0777;
     if (mode == 0)
         mode = 0666;
-    ::fchmod(fd.get(), (mode | 0600) & ~m_umask);
+    ::fchmod(fd.get(), (mode | 0600) & ~m_options.creationMask);
     const struct timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
     ::futimens(fd.get(), times);
     if (!fd.close() || ::renameat(folderFd, temporary.c_str(), folderFd, leaf.c_str()) != 0) {
@@ -806,8 +806,6 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         }
         if (const int space = checkDiskSpace(); space != infozip::PK_OK)
             return space;
-        m_umask = ::umask(0);
-        ::umask(m_umask);
     }
     if (m_options.fQuiet == 0)
         say("Archive:  " + m_options.lpszZipFN);

@@ -91,7 +91,6 @@ private:
     bool m_replaceNone = false;
     UniqueFd m_targetFd;
     std::unordered_map<std::string, UniqueFd> m_folders; // open folders below the target, by relative path
-    unsigned m_umask = 022;
     // One set of buffers and one inflate state for the whole run: allocating them per entry made
     // a fresh process spend more time in page faults than in inflating.
     std::unique_ptr<char[]> m_in;

@@ -4,6 +4,7 @@
 #include "ftp/engine/InetErrors.h"
 #include "ftp/engine/TlsPeerCheck.h"
 #include "platform/Job.h"
+#include "platform/Posix.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,34 +53,6 @@ SList makeList(const QList<QByteArray>& lines)
 QString systemText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-// A file descriptor closed when it goes out of scope.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
-mode_t defaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // Moves the finished download onto its name, never over a file that appeared meanwhile.
@@ -204,20 +177,13 @@ struct Transfer
     static size_t writeFile(char* data, size_t size, size_t count, void* self)
     {
         auto* t = static_cast<Transfer*>(self);
-        size_t left = size * count;
-        while (left > 0) {
-            const ssize_t n = ::write(t->fd, data, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                t->fileError = errno;
-                return 0;
-            }
-            data += n;
-            left -= size_t(n);
-            t->done += n;
+        const size_t bytes = size * count;
+        if (const Status written = Posix::writeAll(t->fd, QByteArrayView(data, qsizetype(bytes))); !written) {
+            t->fileError = int(written.error().number);
+            return 0;
         }
-        return size * count;
+        t->done += qint64(bytes);
+        return bytes;
     }
 
     static size_t readFile(char* data, size_t size, size_t count, void* self)
@@ -731,8 +697,8 @@ InetOutcome InetWorker::receive(const InetJob& job)
     // Into a hidden temporary file beside the target, which becomes the target only when complete.
     const QFileInfo info(local);
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX.part";
-    Fd fd(::mkostemps(temp.data(), 5, O_CLOEXEC));
-    if (fd.get() < 0) {
+    Posix::UniqueFd fd(::mkostemps(temp.data(), 5, O_CLOEXEC));
+    if (!fd) {
         outcome.code = InetErrors::LocalFileFailed;
         outcome.info = local + QStringLiteral(": ") + systemText(errno);
         return outcome;
@@ -770,10 +736,10 @@ InetOutcome InetWorker::receive(const InetJob& job)
         return failure(rc, t);
     }
     int err = 0;
-    if (::fchmod(fd.get(), defaultFileMode()) != 0)
+    if (::fchmod(fd.get(), Posix::newFileMode()) != 0)
         err = errno;
-    if (::close(fd.release()) != 0 && err == 0)
-        err = errno;
+    if (const Status closed = fd.close(); !closed && err == 0)
+        err = int(closed.error().number);
     if (err == 0)
         err = renameNoReplace(temp, localName);
     if (err != 0) {
@@ -789,13 +755,13 @@ InetOutcome InetWorker::send(const InetJob& job)
     const QString local = QFileInfo(job.command.args[0]).absoluteFilePath();
     const QString& remote = job.command.args[1];
     InetOutcome outcome;
-    Fd fd(::open(QFile::encodeName(local).constData(), O_RDONLY | O_CLOEXEC));
+    Posix::UniqueFd fd(::open(QFile::encodeName(local).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st
     {
     };
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!fd || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         outcome.code = InetErrors::LocalFileFailed;
-        outcome.info = local + QStringLiteral(": ") + systemText(fd.get() < 0 ? errno : EISDIR);
+        outcome.info = local + QStringLiteral(": ") + systemText(!fd ? errno : EISDIR);
         return outcome;
     }
 

@@ -1,6 +1,7 @@
 #include "ftp/engine/PasswordProtector.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Posix.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,8 +40,8 @@ bool sodiumReady()
 
 Result<QByteArray> readKey(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    const Posix::UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd)
         return systemError(errno, QFile::decodeName(path));
     QByteArray key(crypto_secretbox_KEYBYTES + 1, '\0');
     struct stat st
@@ -48,14 +49,13 @@ Result<QByteArray> readKey(const QByteArray& path)
     };
     ssize_t n = -1;
     int err = 0;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         err = errno;
     // A key others could read is no longer private; at least stop more from reading it.
-    else if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)
+    else if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0)
         err = errno;
-    else if ((n = ::read(fd, key.data(), size_t(key.size()))) < 0)
+    else if ((n = ::read(fd.get(), key.data(), size_t(key.size()))) < 0)
         err = errno;
-    ::close(fd);
     if (err != 0)
         return systemError(err, QFile::decodeName(path));
     if (n != crypto_secretbox_KEYBYTES)
@@ -93,15 +93,17 @@ Result<QByteArray> PasswordProtector::key(bool create) const
     QByteArray fresh(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(fresh.data(), size_t(fresh.size()));
     QByteArray temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mkstemp makes it 0600
-    if (fd < 0)
+    Posix::UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC)); // mkstemp makes it 0600
+    if (!fd)
         return systemError(errno, m_keyPath);
     int err = 0;
-    if (::write(fd, fresh.constData(), size_t(fresh.size())) != fresh.size() || ::fsync(fd) != 0)
-        err = errno != 0 ? errno : EIO;
-    sodium_memzero(fresh.data(), size_t(fresh.size()));
-    if (::close(fd) != 0 && err == 0)
+    if (const Status written = Posix::writeAll(fd.get(), fresh); !written)
+        err = int(written.error().number);
+    else if (::fsync(fd.get()) != 0)
         err = errno;
+    sodium_memzero(fresh.data(), size_t(fresh.size()));
+    if (const Status closed = fd.close(); !closed && err == 0)
+        err = int(closed.error().number);
     if (err == 0 && ::link(temp.constData(), path.constData()) != 0)
         err = errno;
     ::unlink(temp.constData());

@@ -1,6 +1,7 @@
 #include "imageviewer/engine/FileAttributes.h"
 
 #include "imageviewer/engine/ImageErrors.h"
+#include "platform/Posix.h"
 
 #include <QFile>
 #include <QStringList>
@@ -85,13 +86,6 @@ AppError noExtendedAttributes()
                                  QStringLiteral("The file system of this file has no extended attributes, so it cannot "
                                                 "keep the Hidden, System, Archive and Temporary attributes; only "
                                                 "Read-Only can be set there."));
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 } // namespace
@@ -199,7 +193,7 @@ Status set(const QString& path, quint32 attributes)
     if (attributes & ReadOnly)
         mode &= ~mode_t(0222);
     else if (!(mode & S_IWUSR))
-        mode |= 0222 & ~currentUmask();
+        mode |= 0222 & ~Posix::fileCreationMask();
     const bool chmodNeeded = mode != (st.st_mode & 07777);
 
     // Writing an extended attribute needs write access, so it goes first when the file loses it.

@@ -3,6 +3,7 @@
 #include "imageviewer/engine/FileAttributes.h"
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/engine/Trash.h"
+#include "platform/Posix.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,28 +38,6 @@ AppError sameFile()
     return AppError::application(ImageErrors::PathFileAccess, Source,
                                  tr("The source and the destination are the same file"));
 }
-
-class UniqueFd
-{
-public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return m_fd; }
-    // Closes now; the close's own error, which can be the first sign of a failed write.
-    int reset()
-    {
-        int err = 0;
-        if (m_fd >= 0 && ::close(m_fd) != 0)
-            err = errno;
-        m_fd = -1;
-        return err;
-    }
-
-private:
-    int m_fd;
-};
 
 int copyContents(int from, int to)
 {
@@ -149,8 +128,8 @@ Result<QDateTime> modificationTime(const QString& path)
 
 Status copyFile(const QString& from, const QString& to)
 {
-    UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
+    const Posix::UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in)
         return failure(errno);
     struct stat source
     {
@@ -166,16 +145,16 @@ Status copyFile(const QString& from, const QString& to)
         return allowed;
 
     QByteArray temp = target + ".velmora-XXXXXX";
-    UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (out.get() < 0)
+    Posix::UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!out)
         return failure(errno);
     int err = copyContents(in.get(), out.get());
     if (err == 0 && (::fsync(out.get()) != 0 || ::fchmod(out.get(), source.st_mode & 07777) != 0))
         err = errno;
     if (err == 0)
         copyDosAttributes(in.get(), out.get());
-    if (const int closeError = out.reset(); err == 0)
-        err = closeError;
+    if (const Status closed = out.close(); !closed && err == 0)
+        err = int(closed.error().number);
     if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
         err = errno;
     if (err != 0) {

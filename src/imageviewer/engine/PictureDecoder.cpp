@@ -4,6 +4,7 @@
 #include "imageviewer/engine/JpegDecoder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Job.h"
+#include "platform/Posix.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -113,15 +114,13 @@ Status checkReadable(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return ImageErrors::fromErrno(ENOENT, Source);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Posix::UniqueFd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return ImageErrors::fromErrno(errno, Source);
     struct stat st
     {
     };
-    const bool directory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    if (directory)
+    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode))
         return ImageErrors::fromErrno(EISDIR, Source);
     return {};
 }

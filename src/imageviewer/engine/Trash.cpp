@@ -1,6 +1,7 @@
 #include "imageviewer/engine/Trash.h"
 
 #include "imageviewer/engine/ImageErrors.h"
+#include "platform/Posix.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,14 +107,13 @@ QString writeInfo(const QString& infoFolder, const QString& name, const QByteArr
                                          : base.completeBaseName() + u'.' + QString::number(n) +
                                                (base.suffix().isEmpty() ? QString() : u'.' + base.suffix());
         const QByteArray infoPath = QFile::encodeName(infoFolder + u'/' + candidate + QStringLiteral(".trashinfo"));
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        Posix::UniqueFd fd(::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd) {
             if (errno == EEXIST)
                 continue;
             return {};
         }
-        const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
-        if (::close(fd) != 0 || !written) {
+        if (!Posix::writeAll(fd.get(), contents) || !fd.close()) {
             ::unlink(infoPath.constData());
             return {};
         }
