@@ -21,15 +21,15 @@ using A = UiServices::Answer;
 using B = UiServices::Buttons;
 using I = UiServices::Icon;
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("DocumentCommands", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DocumentCommands)
+};
 
 void showAlreadyOpen(frmMain& main, const QString& path)
 {
-    ui().message(&main, tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
-                 tr("File already open..."));
+    ui().message(&main, Text::tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
+                 Text::tr("File already open..."));
 }
 
 // Opens `path` in a new document window; false (with the error shown) when it cannot be read.
@@ -80,11 +80,11 @@ void FileNew(frmMain& main)
 void FileOpen(frmMain& main)
 {
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Open");
+    dialog.title = Text::tr("Open");
     dialog.fileName.clear();
     dialog.initialDir = AppPaths::docsDir() + u'/';
     dialog.defaultExt = QStringLiteral("rtf");
-    dialog.filter = tr("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    dialog.filter = Text::tr("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     dialog.fileMustExist = true;
     const std::optional<QString> path = ui().openFile(&main, dialog);
     dialog.fileMustExist = false;
@@ -115,8 +115,8 @@ void SaveDocument(frmMain& main)
         }
         return;
     }
-    if (ui().message(&main, tr("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
-                     tr("Save as What...")) == A::Yes)
+    if (ui().message(&main, Text::tr("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
+                     Text::tr("Save as What...")) == A::Yes)
         SaveAsRtf(main);
     else
         SaveAsTxt(main);
@@ -127,26 +127,27 @@ void SaveAsRtf(frmMain& main)
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Save As RTF");
+    dialog.title = Text::tr("Save As RTF");
     dialog.defaultExt = QStringLiteral("rtf");
     dialog.overwritePrompt = true;
-    dialog.filter = tr("Rich Text Format (*.rtf)|*.rtf");
+    dialog.filter = Text::tr("Rich Text Format (*.rtf)|*.rtf");
     saveActiveAs(main, true);
 }
 
 void SaveAsTxt(frmMain& main)
 {
-    if (ui().message(&main, tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
-                     tr("Confirm Save As Text...")) != A::Yes)
+    if (ui().message(&main, Text::tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
+                     Text::tr("Confirm Save As Text...")) != A::Yes)
         return;
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Save As TXT");
+    dialog.title = Text::tr("Save As TXT");
     dialog.defaultExt = QStringLiteral("txt");
     dialog.initialDir = AppPaths::docsDir();
     dialog.overwritePrompt = true;
-    dialog.filter = tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
+    dialog.filter =
+        Text::tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
     saveActiveAs(main, false);
 }
 

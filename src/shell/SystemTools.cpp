@@ -126,10 +126,10 @@ constexpr Terminal terminalTable[] = {
     {"xterm", "-e", "xterm"},
 };
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("SystemTools", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SystemTools)
+};
 
 QString str(const char* text)
 {
@@ -219,12 +219,12 @@ Status start(const Tool& tool)
     }
 
     if (!notStarted.isEmpty())
-        return AppError::system(ENOEXEC, source, tr("The program %1 could not be started.").arg(notStarted));
-    QString text = tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
-                       .arg(tr(tool.caption), packageList(tool.programs));
+        return AppError::system(ENOEXEC, source, Text::tr("The program %1 could not be started.").arg(notStarted));
+    QString text = Text::tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
+                       .arg(Text::tr(tool.caption), packageList(tool.programs));
     if (!needsTerminal.isEmpty())
-        text += tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
-                   "Any of these Debian packages provides one: %2.")
+        text += Text::tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
+                         "Any of these Debian packages provides one: %2.")
                     .arg(needsTerminal, terminalPackageList());
     return AppError::system(ENOENT, source, text);
 }

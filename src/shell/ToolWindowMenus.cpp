@@ -15,10 +15,10 @@ namespace ToolWindowMenus {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("ToolWindowMenus", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ToolWindowMenus)
+};
 
 QAction* addMainCommand(QMenu* menu, const QString& caption, const QString& command)
 {
@@ -44,10 +44,10 @@ QAction* addExit(QMenu* menu, const QString& caption)
 
 void fillWindowMenu(QMenu* menu)
 {
-    addMainCommand(menu, tr("&Cascade"), QStringLiteral("mnuWindowCascade"));
-    addMainCommand(menu, tr("Tile &Horizontal"), QStringLiteral("mnuWindowTileHorizontal"));
-    addMainCommand(menu, tr("Tile &Vertical"), QStringLiteral("mnuWindowTileVertical"));
-    addMainCommand(menu, tr("Arrange &Icons"), QStringLiteral("mnuWindowArrangeIcons"));
+    addMainCommand(menu, Text::tr("&Cascade"), QStringLiteral("mnuWindowCascade"));
+    addMainCommand(menu, Text::tr("Tile &Horizontal"), QStringLiteral("mnuWindowTileHorizontal"));
+    addMainCommand(menu, Text::tr("Tile &Vertical"), QStringLiteral("mnuWindowTileVertical"));
+    addMainCommand(menu, Text::tr("Arrange &Icons"), QStringLiteral("mnuWindowArrangeIcons"));
 
     auto listed = std::make_shared<QList<QPointer<QAction>>>();
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, listed] {

@@ -20,10 +20,10 @@ namespace FileOperations {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FileOperations", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileOperations)
+};
 
 const QString Source = errorSource(u"frmFileOperations");
 
@@ -35,7 +35,7 @@ AppError failure(int err)
 AppError sameFile()
 {
     return AppError::application(ImageErrors::PathFileAccess, Source,
-                                 tr("The source and the destination are the same file"));
+                                 Text::tr("The source and the destination are the same file"));
 }
 
 class UniqueFd
