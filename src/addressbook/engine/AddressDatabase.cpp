@@ -244,9 +244,8 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
         Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA table_info(") + str(table.table) + u')', Source);
         if (!q) {
             AppError error = q.error();
-            error.description = QDir::toNativeSeparators(path) +
-                                QStringLiteral(" cannot be read as an address book (") + error.description +
-                                QStringLiteral("). The file has been left as it was.");
+            error.description = Text::tr("%1 cannot be read as an address book (%2). The file has been left as it was.")
+                                    .arg(QDir::toNativeSeparators(path), error.description);
             return error;
         }
         QStringList found;
@@ -348,13 +347,13 @@ Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
             return created.error();
     }
     if (!QFileInfo(path).isFile())
-        return AppError::sqlite(CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" is not a file."));
+        return AppError::sqlite(CantOpen, Source, Text::tr("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
     // Checked before SQLite sees it: SQLite would take an empty file for a new database and write to it.
     if (!isSqliteFile(path))
         return AppError::sqlite(NotADatabase, Source,
-                                QDir::toNativeSeparators(path) +
-                                    QStringLiteral(" is not an address book database (not an SQLite file, or it cannot "
-                                                   "be read). The file has been left as it was."));
+                                Text::tr("%1 is not an address book database (not an SQLite file, or it cannot be "
+                                         "read). The file has been left as it was.")
+                                    .arg(QDir::toNativeSeparators(path)));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);

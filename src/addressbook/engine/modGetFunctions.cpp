@@ -119,8 +119,8 @@ Result<int> nextSrNo()
     }
     if (position == MaxSrNo)
         return AppError::application(Overflow, Source,
-                                     QStringLiteral("The address book is full: contact numbers end at 32767. Delete a "
-                                                    "contact to make room for a new one."));
+                                     Text::tr("The address book is full: contact numbers end at 32767. Delete a "
+                                              "contact to make room for a new one."));
     return position + 1;
 }
 

@@ -23,7 +23,7 @@ AppError CalculatorEngine::divisionByZero()
 
 AppError CalculatorEngine::overflow()
 {
-    return AppError::application(6, ErrorSource, QStringLiteral("Overflow"));
+    return AppError::application(6, ErrorSource, Text::tr("Overflow"));
 }
 
 void CalculatorEngine::setDisplay(const QString& text)

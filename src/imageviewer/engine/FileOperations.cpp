@@ -111,7 +111,7 @@ Status checkTarget(const struct stat& source, const QByteArray& target)
 QString sizeText(qint64 bytes)
 {
     if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" Bytes");
+        return Text::tr("%1 Bytes").arg(bytes);
     // bytes / 1024 in ten-thousandths is bytes * 625 / 64: exact, so halves are real halves.
     const qint64 scaled = bytes * 625;
     qint64 units = scaled / 64;
@@ -124,7 +124,7 @@ QString sizeText(qint64 bytes)
         fraction.chop(1);
     if (!fraction.isEmpty())
         text += QLocale().decimalPoint() + fraction;
-    return text + QStringLiteral(" KB");
+    return Text::tr("%1 KB").arg(text);
 }
 
 Result<qint64> fileLength(const QString& path)
