@@ -26,6 +26,15 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(DocumentCommands)
 };
 
+// Asked of the document windows, not of their captions, which are not always the path.
+bool isOpen(frmMain& main, const QString& path)
+{
+    for (QWidget* child : main.childWindows())
+        if (const auto* document = qobject_cast<frmDocument*>(child); document && document->filePath() == path)
+            return true;
+    return false;
+}
+
 void showAlreadyOpen(frmMain& main, const QString& path)
 {
     ui().message(&main, Text::tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
@@ -44,7 +53,7 @@ frmDocument* openInNewWindow(frmMain& main, const QString& path)
         ShowSystemError(loaded.error(), &main);
         return nullptr;
     }
-    document->setWindowTitle(path);
+    document->setFilePath(path);
     document->doclengthupdate();
     return document;
 }
@@ -58,7 +67,7 @@ void saveActiveAs(frmMain& main, bool rich)
     if (!path || path->isEmpty())
         return;
     main.dlgCommonDialog.fileName = *path;
-    document->setWindowTitle(*path);
+    document->setFilePath(*path);
     if (document->writeTo(*path, rich) == frmDocument::SaveResult::Saved)
         document->doclengthupdate();
 }
@@ -91,7 +100,7 @@ void FileOpen(frmMain& main)
     if (!path || path->isEmpty())
         return;
     dialog.fileName = *path;
-    if (main.isCaptionOpen(*path)) {
+    if (isOpen(main, *path)) {
         showAlreadyOpen(main, *path);
         return;
     }
@@ -108,7 +117,7 @@ void SaveDocument(frmMain& main)
         return;
     if (!document->isUntitled()) {
         // A failed write is reported, never passed over: the user must not believe the work is saved.
-        const QString path = document->windowTitle();
+        const QString path = document->filePath();
         if (document->writeTo(path, path.right(3).toUpper() == u"RTF") == frmDocument::SaveResult::Saved) {
             document->unDirty();
             document->doclengthupdate();
@@ -154,7 +163,7 @@ void SaveAsTxt(frmMain& main)
 void TipsAndTricks(frmMain& main)
 {
     const QString path = AppPaths::helpDir() + QStringLiteral("/tipsandtricks.rtf");
-    if (main.isCaptionOpen(path)) {
+    if (isOpen(main, path)) {
         showAlreadyOpen(main, path);
         return;
     }
