@@ -7,10 +7,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("cRegistry", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(cRegistry)
+};
 
 using RegistryStore::Root;
 
@@ -81,7 +81,7 @@ AppError cRegistry::failure(qint64 number, const QString& description)
 
 QString cRegistry::valueDescription(const QString& value) const
 {
-    return tr("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")
+    return Text::tr("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")
         .arg(QString::number(ClassKey), SectionKey, ValueKey, value);
 }
 
@@ -152,7 +152,7 @@ Status cRegistry::CreateKey()
 {
     if (const Status created = RegistryStore::createKey(root(ClassKey), SectionKey); !created)
         return failure(ErrorNumber,
-                       withReason(tr("Failed to create registry Key: '%1").arg(SectionKey), created.error()));
+                       withReason(Text::tr("Failed to create registry Key: '%1").arg(SectionKey), created.error()));
     return {};
 }
 
@@ -162,7 +162,7 @@ Status cRegistry::DeleteKey()
         return failure(
             ErrorNumber,
             withReason(
-                tr("Failed to delete registry Key: '%1',Section: '%2").arg(QString::number(ClassKey), SectionKey),
+                Text::tr("Failed to delete registry Key: '%1',Section: '%2").arg(QString::number(ClassKey), SectionKey),
                 deleted.error()));
     return {};
 }
@@ -170,11 +170,10 @@ Status cRegistry::DeleteKey()
 Status cRegistry::DeleteValue()
 {
     if (!RegistryStore::keyExists(root(ClassKey), SectionKey))
-        return failure(
-            ErrorNumber,
-            tr("Failed to open key '%1',Section: '%2' for delete access").arg(QString::number(ClassKey), SectionKey));
+        return failure(ErrorNumber, Text::tr("Failed to open key '%1',Section: '%2' for delete access")
+                                        .arg(QString::number(ClassKey), SectionKey));
     if (const Status deleted = RegistryStore::deleteValue(root(ClassKey), SectionKey, ValueKey); !deleted)
-        return failure(ErrorNumber, withReason(tr("Failed to delete registry Key: '%1',Section: '%2',Key: '%3")
+        return failure(ErrorNumber, withReason(Text::tr("Failed to delete registry Key: '%1',Section: '%2',Key: '%3")
                                                    .arg(QString::number(ClassKey), SectionKey, ValueKey),
                                                deleted.error()));
     return {};
@@ -266,11 +265,11 @@ Status cRegistry::CreateAdditionalEXEAssociations(const QString& className, cons
 {
     if (items.size() % 3 != 0)
         return failure(ErrorAssociationParameters,
-                       tr("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
-                          "Name/Text/Command"));
+                       Text::tr("Invalid parameter list passed to CreateAdditionalEXEAssociations - expected "
+                                "Name/Text/Command"));
     if (!RegistryStore::keyExists(RegistryStore::ClassesRoot, className))
         return failure(ErrorAssociationClass,
-                       tr("Error - attempt to create additional associations before class defined."));
+                       Text::tr("Error - attempt to create additional associations before class defined."));
     for (qsizetype i = 0; i + 2 < items.size(); i += 3) {
         const QString key = className + QStringLiteral("\\shell\\") + items.at(i);
         // Single writes that fail are passed over.

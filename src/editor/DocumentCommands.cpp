@@ -21,15 +21,24 @@ using A = UiServices::Answer;
 using B = UiServices::Buttons;
 using I = UiServices::Icon;
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("DocumentCommands", text);
+    Q_DECLARE_TR_FUNCTIONS(DocumentCommands)
+};
+
+// Asked of the document windows, not of their captions, which are not always the path.
+bool isOpen(frmMain& main, const QString& path)
+{
+    for (QWidget* child : main.childWindows())
+        if (const auto* document = qobject_cast<frmDocument*>(child); document && document->filePath() == path)
+            return true;
+    return false;
 }
 
 void showAlreadyOpen(frmMain& main, const QString& path)
 {
-    ui().message(&main, tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
-                 tr("File already open..."));
+    ui().message(&main, Text::tr("%1 is already open. Cannot load the same file twice!").arg(path), B::Ok, I::Critical,
+                 Text::tr("File already open..."));
 }
 
 // Opens `path` in a new document window; false (with the error shown) when it cannot be read.
@@ -44,7 +53,7 @@ frmDocument* openInNewWindow(frmMain& main, const QString& path)
         ShowSystemError(loaded.error(), &main);
         return nullptr;
     }
-    document->setWindowTitle(path);
+    document->setFilePath(path);
     document->doclengthupdate();
     return document;
 }
@@ -58,7 +67,7 @@ void saveActiveAs(frmMain& main, bool rich)
     if (!path || path->isEmpty())
         return;
     main.dlgCommonDialog.fileName = *path;
-    document->setWindowTitle(*path);
+    document->setFilePath(*path);
     if (document->writeTo(*path, rich) == frmDocument::SaveResult::Saved)
         document->doclengthupdate();
 }
@@ -80,18 +89,18 @@ void FileNew(frmMain& main)
 void FileOpen(frmMain& main)
 {
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Open");
+    dialog.title = Text::tr("Open");
     dialog.fileName.clear();
     dialog.initialDir = AppPaths::docsDir() + u'/';
     dialog.defaultExt = QStringLiteral("rtf");
-    dialog.filter = tr("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    dialog.filter = Text::tr("Rtf Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     dialog.fileMustExist = true;
     const std::optional<QString> path = ui().openFile(&main, dialog);
     dialog.fileMustExist = false;
     if (!path || path->isEmpty())
         return;
     dialog.fileName = *path;
-    if (main.isCaptionOpen(*path)) {
+    if (isOpen(main, *path)) {
         showAlreadyOpen(main, *path);
         return;
     }
@@ -108,15 +117,15 @@ void SaveDocument(frmMain& main)
         return;
     if (!document->isUntitled()) {
         // A failed write is reported, never passed over: the user must not believe the work is saved.
-        const QString path = document->windowTitle();
+        const QString path = document->filePath();
         if (document->writeTo(path, path.right(3).toUpper() == u"RTF") == frmDocument::SaveResult::Saved) {
             document->unDirty();
             document->doclengthupdate();
         }
         return;
     }
-    if (ui().message(&main, tr("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
-                     tr("Save as What...")) == A::Yes)
+    if (ui().message(&main, Text::tr("Save as RTF or Text, Yes for RTF, No for Text"), B::YesNo, I::Question,
+                     Text::tr("Save as What...")) == A::Yes)
         SaveAsRtf(main);
     else
         SaveAsTxt(main);
@@ -127,33 +136,34 @@ void SaveAsRtf(frmMain& main)
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Save As RTF");
+    dialog.title = Text::tr("Save As RTF");
     dialog.defaultExt = QStringLiteral("rtf");
     dialog.overwritePrompt = true;
-    dialog.filter = tr("Rich Text Format (*.rtf)|*.rtf");
+    dialog.filter = Text::tr("Rich Text Format (*.rtf)|*.rtf");
     saveActiveAs(main, true);
 }
 
 void SaveAsTxt(frmMain& main)
 {
-    if (ui().message(&main, tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
-                     tr("Confirm Save As Text...")) != A::Yes)
+    if (ui().message(&main, Text::tr("Saving as Text will remove all formatting, continue?"), B::YesNo, I::Question,
+                     Text::tr("Confirm Save As Text...")) != A::Yes)
         return;
     if (!activeDocument(main))
         return;
     UiServices::FileRequest& dialog = main.dlgCommonDialog;
-    dialog.title = tr("Save As TXT");
+    dialog.title = Text::tr("Save As TXT");
     dialog.defaultExt = QStringLiteral("txt");
     dialog.initialDir = AppPaths::docsDir();
     dialog.overwritePrompt = true;
-    dialog.filter = tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
+    dialog.filter =
+        Text::tr("Text Files (*.txt;*.bat;*.dat;*.log;*.ini)|*.txt;*.bat;*.dat;*.log;*.ini|Al Files (*.*)|*.*");
     saveActiveAs(main, false);
 }
 
 void TipsAndTricks(frmMain& main)
 {
     const QString path = AppPaths::helpDir() + QStringLiteral("/tipsandtricks.rtf");
-    if (main.isCaptionOpen(path)) {
+    if (isOpen(main, path)) {
         showAlreadyOpen(main, path);
         return;
     }

@@ -18,10 +18,10 @@ namespace FormattingCommands {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FormattingCommands", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FormattingCommands)
+};
 
 // Runs `action` on the active document's control and leaves the focus there, so the keys the user
 // types next go to the document even when the command came from a toolbar button.
@@ -51,7 +51,7 @@ void pasteImage(RichTextBox& box)
 void chooseColour(frmMain& main, RichTextBox& box)
 {
     const std::optional<QColor> colour =
-        ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)), tr("Colour Picker"));
+        ui().chooseColor(&main, box.SelColor().value_or(QColor(Qt::black)), Text::tr("Colour Picker"));
     if (colour)
         box.setSelColor(*colour);
 }
@@ -73,7 +73,7 @@ void chooseFont(frmMain& main, RichTextBox& box)
     initial.font.setItalic(italic == true);
     initial.font.setStrikeOut(strike == true);
     initial.font.setUnderline(underline == true);
-    const std::optional<UiServices::FontChoice> chosen = ui().chooseFont(&main, initial, tr("Font Chooser"));
+    const std::optional<UiServices::FontChoice> chosen = ui().chooseFont(&main, initial, Text::tr("Font Chooser"));
     if (!chosen)
         return;
     const QFont& font = chosen->font;

@@ -16,16 +16,16 @@ namespace PrintCommands {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("PrintCommands", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PrintCommands)
+};
 
 void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 {
     // Neither a page range nor the "selection" choice: the command has already decided what prints.
     UiServices::PrintRequest request;
-    request.title = tr("Print");
+    request.title = Text::tr("Print");
     request.allowPageRange = false;
     request.allowSelection = false;
     if (!ui().print(&main, printer, request))
@@ -40,7 +40,7 @@ void printTo(frmMain& main, QPrinter& printer, RichTextBox& box)
 void PageSetup(frmMain& main, QPrinter& printer)
 {
     // What the user chose stays in `printer` for the next print.
-    ui().pageSetup(&main, printer, tr("Page Setup"));
+    ui().pageSetup(&main, printer, Text::tr("Page Setup"));
 }
 
 void PrintSelection(frmMain& main, QPrinter& printer)
@@ -50,8 +50,8 @@ void PrintSelection(frmMain& main, QPrinter& printer)
         return;
     RichTextBox& box = *document->rtfTextBox;
     if (box.SelLength() == 0) {
-        ui().message(&main, tr("You have not selected any text!"), UiServices::Buttons::Ok,
-                     UiServices::Icon::Information, tr("No text selected.."));
+        ui().message(&main, Text::tr("You have not selected any text!"), UiServices::Buttons::Ok,
+                     UiServices::Icon::Information, Text::tr("No text selected.."));
         return;
     }
     printTo(main, printer, box);

@@ -64,9 +64,10 @@ frmDocument::~frmDocument()
         QMetaObject::invokeMethod(main, &frmMain::checkForDocument, Qt::QueuedConnection);
 }
 
-bool frmDocument::isUntitled() const
+void frmDocument::setFilePath(const QString& path)
 {
-    return windowTitle().left(8) == u"Document";
+    m_filePath = path;
+    setWindowTitle(path);
 }
 
 void frmDocument::unDirty()
@@ -191,7 +192,7 @@ frmDocument::SaveResult frmDocument::saveAs(bool rich)
     if (!path || path->isEmpty())
         return SaveResult::Cancelled;
     dlgCommonDialog.fileName = *path;
-    setWindowTitle(*path);
+    setFilePath(*path);
     const SaveResult result = writeTo(*path, rich);
     if (result == SaveResult::Saved)
         doclengthupdate();

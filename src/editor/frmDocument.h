@@ -48,8 +48,11 @@ public:
 
     bool changed() const { return m_changed; }
     qsizetype savedLength() const { return m_savedLength; }
-    // A caption starting with "Document" belongs to a document never saved.
-    bool isUntitled() const;
+    // The file the document was read from or last saved as; the caption shows it. Empty for a
+    // document never saved, whatever its caption says in the user's language.
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString& path);
+    bool isUntitled() const { return m_filePath.isEmpty(); }
     // Writes the document to `path`, RTF or plain text; shows the system error box when it fails.
     // Plain text that no longer fits its file's encoding is written as UTF-8 if the user agrees.
     SaveResult writeTo(const QString& path, bool rich);
@@ -69,6 +72,7 @@ private:
     // The closing prompt; false when the user wanted the changes saved and they were not.
     bool offerToSave();
 
+    QString m_filePath;
     qsizetype m_savedLength = 0;
     bool m_changed = false;
     bool m_loaded = false;

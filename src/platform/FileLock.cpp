@@ -20,10 +20,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FileLock", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileLock)
+};
 
 Posix::UniqueFd openLockFile(const QByteArray& name, mode_t mode)
 {
@@ -86,7 +86,7 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
         const int err = errno;
         return AppError::system(
             err, QStringLiteral("FileLock"),
-            tr("The lock file %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+            Text::tr("The lock file %1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
     }
     // flock cannot wait for a bounded time, so a busy lock is tried again after each pause.
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -101,7 +101,7 @@ Result<FileLock> FileLock::acquire(const QString& path, mode_t mode, std::chrono
             if (err != EWOULDBLOCK)
                 return AppError::system(err, QStringLiteral("FileLock"));
             return AppError::system(err, QStringLiteral("FileLock"),
-                                    tr("Another program kept %1 locked for longer than %2 seconds")
+                                    Text::tr("Another program kept %1 locked for longer than %2 seconds")
                                         .arg(path)
                                         .arg(double(wait.count()) / 1000.0));
         }

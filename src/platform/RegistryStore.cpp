@@ -18,10 +18,10 @@ namespace RegistryStore {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("RegistryStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(RegistryStore)
+};
 
 // JSON form of a key: {"values": [{"name", "type", "data" (base64)}...], "keys": [{"name", ...key}...]}.
 // Arrays keep the order of writing, which is the order of enumeration.
@@ -56,14 +56,14 @@ Result<QJsonObject> loadRoot(Root root)
         return QJsonObject();
     const Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes)
-        return failure(
-            kDamaged,
-            tr("The registry file %1 cannot be read (%2); it was left as it is.").arg(path, bytes.error().description));
+        return failure(kDamaged, Text::tr("The registry file %1 cannot be read (%2); it was left as it is.")
+                                     .arg(path, bytes.error().description));
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject())
-        return failure(kDamaged,
-                       tr("The registry file %1 is damaged; it was left as it is. Repair or remove it.").arg(path));
+        return failure(
+            kDamaged,
+            Text::tr("The registry file %1 is damaged; it was left as it is. Repair or remove it.").arg(path));
     return document.object();
 }
 
@@ -84,7 +84,7 @@ Result<FileLock> lockRoot(Root root)
     Result<FileLock> lock = FileLock::acquire(lockPath, mode, std::chrono::seconds(10));
     if (!lock)
         return failure(lock.error().number,
-                       tr("The registry file %1 cannot be locked for a change (%2); it was left as it is.")
+                       Text::tr("The registry file %1 cannot be locked for a change (%2); it was left as it is.")
                            .arg(filePath(root), lock.error().description));
     return lock;
 }
@@ -218,7 +218,7 @@ Result<QJsonObject> changedRoot(QJsonObject root, const QStringList& parts, bool
         int i = indexOfNamed(keys, part);
         if (i < 0) {
             if (!create)
-                return failure(ENOENT, tr("The key does not exist"));
+                return failure(ENOENT, Text::tr("The key does not exist"));
             keys.append(QJsonObject{{QStringLiteral("name"), part}});
             current.insert(QStringLiteral("keys"), keys);
             i = int(keys.size()) - 1;
@@ -234,7 +234,7 @@ Result<QJsonObject> changedRoot(QJsonObject root, const QStringList& parts, bool
 template <typename Change> Status modifyKey(Root root, const QString& path, bool create, Change change)
 {
     if (!isKnownRoot(root))
-        return failure(EINVAL, tr("Unknown root key"));
+        return failure(EINVAL, Text::tr("Unknown root key"));
     const QStringList parts = splitPath(path);
     const QString folder = QFileInfo(filePath(root)).path();
     if (!QFileInfo::exists(folder)) {
@@ -242,7 +242,7 @@ template <typename Change> Status modifyKey(Root root, const QString& path, bool
         if (const Result<QJsonObject> tried = changedRoot(QJsonObject(), parts, create, change); !tried)
             return tried.error();
         if (!QDir().mkpath(folder))
-            return failure(EACCES, tr("Cannot create the folder of %1").arg(filePath(root)));
+            return failure(EACCES, Text::tr("Cannot create the folder of %1").arg(filePath(root)));
     }
     const Result<FileLock> lock = lockRoot(root);
     if (!lock)
@@ -267,13 +267,13 @@ Status deleteKey(Root root, const QString& path)
 {
     QStringList parts = splitPath(path);
     if (parts.isEmpty())
-        return failure(EINVAL, tr("A root cannot be deleted"));
+        return failure(EINVAL, Text::tr("A root cannot be deleted"));
     const QString last = parts.takeLast();
     return modifyKey(root, parts.join(u'\\'), false, [&](QJsonObject& parent) -> Status {
         QJsonArray keys = parent.value(QStringLiteral("keys")).toArray();
         const int i = indexOfNamed(keys, last);
         if (i < 0)
-            return failure(ENOENT, tr("The key does not exist"));
+            return failure(ENOENT, Text::tr("The key does not exist"));
         keys.removeAt(i);
         parent.insert(QStringLiteral("keys"), keys);
         return {};
@@ -319,7 +319,7 @@ Status deleteValue(Root root, const QString& path, const QString& name)
         QJsonArray values = key.value(QStringLiteral("values")).toArray();
         const int i = indexOfNamed(values, name);
         if (i < 0)
-            return failure(ENOENT, tr("The value does not exist"));
+            return failure(ENOENT, Text::tr("The value does not exist"));
         values.removeAt(i);
         key.insert(QStringLiteral("values"), values);
         return {};

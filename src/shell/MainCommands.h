@@ -68,7 +68,8 @@ std::span<const DropDownEntry> dropDownEntries();
 std::span<const KeyCommand> dropDownCommands();
 
 inline constexpr int DocumentButtonCount = 24;
-inline constexpr const char* HintText = "Click the drop down on the right of this button to select an option.";
+inline constexpr const char* HintText =
+    QT_TRANSLATE_NOOP("frmMain", "Click the drop down on the right of this button to select an option.");
 
 // Ids of commands that are not menu entries.
 inline constexpr const char* LoadNewDocCommand = ToolHost::NewDocumentCommand;

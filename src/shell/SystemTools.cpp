@@ -97,22 +97,23 @@ constexpr Program startupOptions[] = {
 };
 
 constexpr Tool toolTable[] = {
-    {"mnuAddRemove", "Add/Remove Programs", addRemove},
-    {"mnuBasicSysInfo", "Basic System Info", systemInfo},
-    {"mnuIntOpts", "Internet Options (IE)", internetOptions},
-    {"mnuManageFirewall", "Administer Windows Firewall", firewall},
-    {"mnuSecurityCtr", "Windows Security Centre", securityCentre},
-    {"mnuCleanUp", "Clean Up Hard Disks", diskCleanUp},
-    {"mnuComponents", "Component Services Config", componentServices},
-    {"mnuDirectXDiag", "Direct X Diagnostics (If Direct X Installed)", graphicsDiagnostics},
-    {"mnuTskMgr", "Windows Task Manager", taskManager},
-    {"mnuWinVer", "Windows Version Info", versionInfo},
-    {"mnuRestore", "Restore Computer to Stored Restore Point", restorePoint},
-    {"mnuDefrag", "Defragment Disks", disks},
-    {"mnuGpEdit", "Group Policy Editor (XP Pro)", policyEditor},
-    {"mnuWinEvent", "Windows Event Viewer", eventViewer},
-    {"mnuWinStart", "Edit Windows Start Up Options", startupOptions},
-    {"mnuStartup", "Edit Windows Start Up Options", startupOptions},
+    {"mnuAddRemove", QT_TRANSLATE_NOOP("SystemTools", "Add/Remove Programs"), addRemove},
+    {"mnuBasicSysInfo", QT_TRANSLATE_NOOP("SystemTools", "Basic System Info"), systemInfo},
+    {"mnuIntOpts", QT_TRANSLATE_NOOP("SystemTools", "Internet Options (IE)"), internetOptions},
+    {"mnuManageFirewall", QT_TRANSLATE_NOOP("SystemTools", "Administer Windows Firewall"), firewall},
+    {"mnuSecurityCtr", QT_TRANSLATE_NOOP("SystemTools", "Windows Security Centre"), securityCentre},
+    {"mnuCleanUp", QT_TRANSLATE_NOOP("SystemTools", "Clean Up Hard Disks"), diskCleanUp},
+    {"mnuComponents", QT_TRANSLATE_NOOP("SystemTools", "Component Services Config"), componentServices},
+    {"mnuDirectXDiag", QT_TRANSLATE_NOOP("SystemTools", "Direct X Diagnostics (If Direct X Installed)"),
+     graphicsDiagnostics},
+    {"mnuTskMgr", QT_TRANSLATE_NOOP("SystemTools", "Windows Task Manager"), taskManager},
+    {"mnuWinVer", QT_TRANSLATE_NOOP("SystemTools", "Windows Version Info"), versionInfo},
+    {"mnuRestore", QT_TRANSLATE_NOOP("SystemTools", "Restore Computer to Stored Restore Point"), restorePoint},
+    {"mnuDefrag", QT_TRANSLATE_NOOP("SystemTools", "Defragment Disks"), disks},
+    {"mnuGpEdit", QT_TRANSLATE_NOOP("SystemTools", "Group Policy Editor (XP Pro)"), policyEditor},
+    {"mnuWinEvent", QT_TRANSLATE_NOOP("SystemTools", "Windows Event Viewer"), eventViewer},
+    {"mnuWinStart", QT_TRANSLATE_NOOP("SystemTools", "Edit Windows Start Up Options"), startupOptions},
+    {"mnuStartup", QT_TRANSLATE_NOOP("SystemTools", "Edit Windows Start Up Options"), startupOptions},
 };
 
 // Debian's x-terminal-emulator is the user's chosen one; every one below takes the program and its
@@ -126,10 +127,10 @@ constexpr Terminal terminalTable[] = {
     {"xterm", "-e", "xterm"},
 };
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("SystemTools", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SystemTools)
+};
 
 QString str(const char* text)
 {
@@ -219,12 +220,12 @@ Status start(const Tool& tool)
     }
 
     if (!notStarted.isEmpty())
-        return AppError::system(ENOEXEC, source, tr("The program %1 could not be started.").arg(notStarted));
-    QString text = tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
-                       .arg(tr(tool.caption), packageList(tool.programs));
+        return AppError::system(ENOEXEC, source, Text::tr("The program %1 could not be started.").arg(notStarted));
+    QString text = Text::tr("No program for \"%1\" is installed.\n\nAny of these Debian packages provides one: %2.")
+                       .arg(Text::tr(tool.caption), packageList(tool.programs));
     if (!needsTerminal.isEmpty())
-        text += tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
-                   "Any of these Debian packages provides one: %2.")
+        text += Text::tr("\n\n%1 is installed but runs in a terminal window, and no terminal program is installed. "
+                         "Any of these Debian packages provides one: %2.")
                     .arg(needsTerminal, terminalPackageList());
     return AppError::system(ENOENT, source, text);
 }

@@ -20,7 +20,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setFixedSize(m_picture.isNull() ? QSize(400, 300) : m_picture.size());
 
     const QString white = QStringLiteral("color: white; font-weight: bold; background: transparent;");
-    lblVersion = new QLabel(tr("Version ") + mMain::versionText(), this);
+    lblVersion = new QLabel(tr("Version %1").arg(mMain::versionText()), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setStyleSheet(white);

@@ -545,17 +545,6 @@ QList<QWidget*> frmMain::childWindows() const
     return children;
 }
 
-bool frmMain::isCaptionOpen(const QString& caption) const
-{
-    for (QWidget* child : childWindows())
-        if (child->windowTitle() == caption)
-            return true;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowTitle() == caption && top->isVisible())
-            return true;
-    return false;
-}
-
 void frmMain::checkForDocument()
 {
     int count = 0;

@@ -53,8 +53,6 @@ public:
     QMdiSubWindow* addChild(QWidget* child);
     QWidget* activeChild() const;
     QList<QWidget*> childWindows() const;
-    // True when any window of the program (child or top level) has exactly this caption.
-    bool isCaptionOpen(const QString& caption) const;
 
     // Toolbar buttons by 1-based index.
     QAction* button(int index) const;

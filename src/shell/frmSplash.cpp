@@ -24,7 +24,7 @@ frmSplash::frmSplash(QWidget* parent)
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
-    lblVersion->setText(tr("Version : ") + mMain::versionText());
+    lblVersion->setText(tr("Version : %1").arg(mMain::versionText()));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(lblVersion);

@@ -13,10 +13,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("AddressDatabase", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(AddressDatabase)
+};
 
 const QString Source = errorSource(u"modMain");
 
@@ -175,7 +175,7 @@ Status rebuildNames(const QSqlDatabase& db)
             return check.error();
         if (check->next())
             return AppError::sqlite(ForeignKeyViolation, Source,
-                                    tr("the table %1 has rows that refer to rows of %2 that do not exist")
+                                    Text::tr("the table %1 has rows that refer to rows of %2 that do not exist")
                                         .arg(check->value(0).toString(), check->value(2).toString()));
     }
     return run(QStringLiteral("PRAGMA user_version = %1").arg(AddressDatabase::SchemaVersion));
@@ -206,8 +206,8 @@ Status upgrade(QSqlDatabase& db, const QString& path)
     if (upgraded)
         return {};
     AppError failed = upgraded.error();
-    failed.description = tr("%1 could not be brought up to date for this version of the address book (%2). The "
-                            "file has been left as it was.")
+    failed.description = Text::tr("%1 could not be brought up to date for this version of the address book (%2). The "
+                                  "file has been left as it was.")
                              .arg(QDir::toNativeSeparators(path), upgraded.error().description);
     return failed;
 }
@@ -225,7 +225,7 @@ Status prepare(QSqlDatabase& db, const QString& path)
     if (!check)
         return check.error();
     if (!check->next() || check->value(0).toInt() != 1)
-        return AppError::sqlite(1, Source, tr("This SQLite library cannot enforce foreign keys."));
+        return AppError::sqlite(1, Source, Text::tr("This SQLite library cannot enforce foreign keys."));
     return {};
 }
 
@@ -244,9 +244,8 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
         Result<QSqlQuery> q = SqlRun::query(db, QStringLiteral("PRAGMA table_info(") + str(table.table) + u')', Source);
         if (!q) {
             AppError error = q.error();
-            error.description = QDir::toNativeSeparators(path) +
-                                QStringLiteral(" cannot be read as an address book (") + error.description +
-                                QStringLiteral("). The file has been left as it was.");
+            error.description = Text::tr("%1 cannot be read as an address book (%2). The file has been left as it was.")
+                                    .arg(QDir::toNativeSeparators(path), error.description);
             return error;
         }
         QStringList found;
@@ -261,11 +260,11 @@ Status checkTables(const QSqlDatabase& db, const QString& path)
         if (!same) {
             const QString file = QDir::toNativeSeparators(path);
             const QString description =
-                found.isEmpty() ? tr("%1 is not an address book database: it has no table %2. The file has been "
-                                     "left as it was.")
+                found.isEmpty() ? Text::tr("%1 is not an address book database: it has no table %2. The file has been "
+                                           "left as it was.")
                                       .arg(file, str(table.table))
-                                : tr("%1 is not an address book database: it has a table %2 with other columns "
-                                     "than the address book's. The file has been left as it was.")
+                                : Text::tr("%1 is not an address book database: it has a table %2 with other columns "
+                                           "than the address book's. The file has been left as it was.")
                                       .arg(file, str(table.table));
             return AppError::sqlite(SchemaMismatch, Source, description);
         }
@@ -291,11 +290,11 @@ Status create(const QString& path)
 {
     const QFileInfo target(path);
     if (target.exists())
-        return AppError::sqlite(CantOpen, Source, tr("%1 exists already.").arg(QDir::toNativeSeparators(path)));
+        return AppError::sqlite(CantOpen, Source, Text::tr("%1 exists already.").arg(QDir::toNativeSeparators(path)));
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!temp.open())
         return AppError::sqlite(CantOpen, Source,
-                                tr("The address book cannot be created in %1: %2")
+                                Text::tr("The address book cannot be created in %1: %2")
                                     .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString()));
     temp.close();
     // A temporary file is private to its owner; the address book is an ordinary file.
@@ -335,7 +334,7 @@ Status create(const QString& path)
     // rename() refuses to replace a file someone made in the meantime; theirs is kept.
     if (!temp.rename(path))
         return AppError::sqlite(CantOpen, Source,
-                                tr("The new address book could not be stored as %1: %2")
+                                Text::tr("The new address book could not be stored as %1: %2")
                                     .arg(QDir::toNativeSeparators(path), temp.errorString()));
     temp.setAutoRemove(false);
     return {};
@@ -348,13 +347,13 @@ Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
             return created.error();
     }
     if (!QFileInfo(path).isFile())
-        return AppError::sqlite(CantOpen, Source, QDir::toNativeSeparators(path) + QStringLiteral(" is not a file."));
+        return AppError::sqlite(CantOpen, Source, Text::tr("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
     // Checked before SQLite sees it: SQLite would take an empty file for a new database and write to it.
     if (!isSqliteFile(path))
         return AppError::sqlite(NotADatabase, Source,
-                                QDir::toNativeSeparators(path) +
-                                    QStringLiteral(" is not an address book database (not an SQLite file, or it cannot "
-                                                   "be read). The file has been left as it was."));
+                                Text::tr("%1 is not an address book database (not an SQLite file, or it cannot be "
+                                         "read). The file has been left as it was.")
+                                    .arg(QDir::toNativeSeparators(path)));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);

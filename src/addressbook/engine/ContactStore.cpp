@@ -13,10 +13,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("ContactStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ContactStore)
+};
 
 const QString Source = errorSource(u"frmAddress");
 
@@ -43,13 +43,13 @@ Status addRow(const QString& table, const QVariantMap& values)
             return kv.first.compare(column, Qt::CaseInsensitive) == 0;
         });
         if (it == values.keyValueEnd())
-            return AppError::sqlite(1, Source, tr("No value for the column %1 of %2").arg(column, table));
+            return AppError::sqlite(1, Source, Text::tr("No value for the column %1 of %2").arg(column, table));
         columns << column;
         marks << QStringLiteral("?");
         bound << (*it).second;
     }
     if (columns.size() != values.size())
-        return AppError::sqlite(1, Source, tr("The table %1 lacks a column to write").arg(table));
+        return AppError::sqlite(1, Source, Text::tr("The table %1 lacks a column to write").arg(table));
     const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (") +
                            columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                            marks.join(QStringLiteral(", ")) + u')';
@@ -148,7 +148,7 @@ Result<Contact> load(qint64 srNo)
     if (!names)
         return names.error();
     if (!names->next())
-        return AppError::application(3021, Source, tr("Contact %1 is no longer in the address book.").arg(srNo));
+        return AppError::application(3021, Source, Text::tr("Contact %1 is no longer in the address book.").arg(srNo));
     c.salutation = text(*names, "Salutation");
     c.name = text(*names, "Name");
     c.nickName = text(*names, "NickName");

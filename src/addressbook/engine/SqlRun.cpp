@@ -5,10 +5,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("SqlRun", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SqlRun)
+};
 
 } // namespace
 
@@ -30,7 +30,7 @@ Result<QSqlQuery> query(const QSqlDatabase& db, const QString& statement, const 
                         const QVariantList& values)
 {
     if (!db.isOpen())
-        return AppError::sqlite(1, source, tr("The address book database is not open."));
+        return AppError::sqlite(1, source, Text::tr("The address book database is not open."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(statement))

@@ -13,10 +13,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("SqliteFunctions", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SqliteFunctions)
+};
 
 const QString Source = errorSource(u"SqliteFunctions");
 
@@ -217,10 +217,10 @@ Status install(QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return AppError::sqlite(1, Source, tr("The database driver is not SQLite."));
+        return AppError::sqlite(1, Source, Text::tr("The database driver is not SQLite."));
     sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
     if (!sqlite)
-        return AppError::sqlite(1, Source, tr("The database is not open."));
+        return AppError::sqlite(1, Source, Text::tr("The database is not open."));
 
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);

@@ -7,10 +7,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("modGetFunctions", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(modGetFunctions)
+};
 
 const QString Source = errorSource(u"modGetFunctions");
 // The older engine's overflow error, which a key past its width would have raised.
@@ -68,7 +68,7 @@ Result<int> getGroupId(const QString& name)
 Result<int> nextGroupId()
 {
     return nextId(QStringLiteral("select groupId from groups order by groupID"), MaxGroupId,
-                  tr("No more groups can be added: group numbers end at 255."));
+                  Text::tr("No more groups can be added: group numbers end at 255."));
 }
 
 Result<QString> getCityName(qint64 id)
@@ -84,7 +84,7 @@ Result<int> getCityId(const QString& name)
 Result<int> nextCityId()
 {
     return nextId(QStringLiteral("select cityId from City order by CityId"), MaxCityId,
-                  tr("No more cities can be added: city numbers end at 32767."));
+                  Text::tr("No more cities can be added: city numbers end at 32767."));
 }
 
 Result<QString> getStateName(qint64 id)
@@ -100,7 +100,7 @@ Result<int> getStateId(const QString& name)
 Result<int> nextStateId()
 {
     return nextId(QStringLiteral("select stateId from State order by stateID"), MaxStateId,
-                  tr("No more counties/states/provinces can be added: their numbers end at 255."));
+                  Text::tr("No more counties/states/provinces can be added: their numbers end at 255."));
 }
 
 Result<int> nextSrNo()
@@ -119,8 +119,8 @@ Result<int> nextSrNo()
     }
     if (position == MaxSrNo)
         return AppError::application(Overflow, Source,
-                                     QStringLiteral("The address book is full: contact numbers end at 32767. Delete a "
-                                                    "contact to make room for a new one."));
+                                     Text::tr("The address book is full: contact numbers end at 32767. Delete a "
+                                              "contact to make room for a new one."));
     return position + 1;
 }
 

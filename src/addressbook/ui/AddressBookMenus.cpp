@@ -51,11 +51,13 @@ const Menu menuTable[] = {
      }},
     {"mnuBirthdays",
      QT_TRANSLATE_NOOP("AddressBookMenus", "&Birthdays"),
-     {{"mnuFindBirthdays", "&Find..", "birthdays", nullptr}}},
+     {{"mnuFindBirthdays", QT_TRANSLATE_NOOP("AddressBookMenus", "&Find.."), "birthdays", nullptr}}},
     {"mnuDelete",
      QT_TRANSLATE_NOOP("AddressBookMenus", "&Delete"),
-     {{"mnuDeleteSelected", "&Selected", "deleteChecked", nullptr}}},
-    {"mnuData", QT_TRANSLATE_NOOP("AddressBookMenus", "Da&ta"), {{"mnuRefresh", "&Refresh", "refresh", nullptr}}},
+     {{"mnuDeleteSelected", QT_TRANSLATE_NOOP("AddressBookMenus", "&Selected"), "deleteChecked", nullptr}}},
+    {"mnuData",
+     QT_TRANSLATE_NOOP("AddressBookMenus", "Da&ta"),
+     {{"mnuRefresh", QT_TRANSLATE_NOOP("AddressBookMenus", "&Refresh"), "refresh", nullptr}}},
     {"mnuSelect",
      QT_TRANSLATE_NOOP("AddressBookMenus", "&Select"),
      {
@@ -80,19 +82,19 @@ const Menu menuTable[] = {
 };
 
 const Entry contextTable[] = {
-    {"ctxNew", "New", nullptr, nullptr},
-    {"ctxNewContact", "Contact", "newContact", "ctxNew"},
-    {"ctxNewGroup", "Group", "newGroup", "ctxNew"},
-    {"ctxNewCity", "City", "newCity", "ctxNew"},
-    {"ctxNewState", "County/State/Province", "newState", "ctxNew"},
-    {"ctxView", "View", nullptr, nullptr},
-    {"ctxLargeIcons", "Large Icons", "viewLargeIcons", "ctxView"},
-    {"ctxSmallIcons", "Small Icons", "viewSmallIcons", "ctxView"},
-    {"ctxList", "List", "viewList", "ctxView"},
-    {"ctxDetails", "Details", "viewDetails", "ctxView"},
-    {"ctxRefresh", "Refresh", "refresh", nullptr},
+    {"ctxNew", QT_TRANSLATE_NOOP("AddressBookMenus", "New"), nullptr, nullptr},
+    {"ctxNewContact", QT_TRANSLATE_NOOP("AddressBookMenus", "Contact"), "newContact", "ctxNew"},
+    {"ctxNewGroup", QT_TRANSLATE_NOOP("AddressBookMenus", "Group"), "newGroup", "ctxNew"},
+    {"ctxNewCity", QT_TRANSLATE_NOOP("AddressBookMenus", "City"), "newCity", "ctxNew"},
+    {"ctxNewState", QT_TRANSLATE_NOOP("AddressBookMenus", "County/State/Province"), "newState", "ctxNew"},
+    {"ctxView", QT_TRANSLATE_NOOP("AddressBookMenus", "View"), nullptr, nullptr},
+    {"ctxLargeIcons", QT_TRANSLATE_NOOP("AddressBookMenus", "Large Icons"), "viewLargeIcons", "ctxView"},
+    {"ctxSmallIcons", QT_TRANSLATE_NOOP("AddressBookMenus", "Small Icons"), "viewSmallIcons", "ctxView"},
+    {"ctxList", QT_TRANSLATE_NOOP("AddressBookMenus", "List"), "viewList", "ctxView"},
+    {"ctxDetails", QT_TRANSLATE_NOOP("AddressBookMenus", "Details"), "viewDetails", "ctxView"},
+    {"ctxRefresh", QT_TRANSLATE_NOOP("AddressBookMenus", "Refresh"), "refresh", nullptr},
     {"ctxBar0", "-", nullptr, nullptr},
-    {"ctxExit", "Exit", "close", nullptr},
+    {"ctxExit", QT_TRANSLATE_NOOP("AddressBookMenus", "Exit"), "close", nullptr},
 };
 
 enum class Kind { Separator, Placeholder, Button, DropDown };

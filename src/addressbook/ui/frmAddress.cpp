@@ -368,14 +368,11 @@ void frmAddress::cmdOk_Click()
     const std::optional<qint64> existing = flag == u"Modify" ? std::optional<qint64>(SrNo) : std::nullopt;
     const Result<qint64> saved = ContactStore::save(contact(), existing);
     if (!saved) {
-        const QString crlf = QStringLiteral("\r\n");
         ui().message(this,
-                     tr("There is an error in the data you entered,") + crlf +
-                         tr("please correct the entry and try again!") + crlf +
-                         tr("The most likely error is that you tried") + crlf +
-                         tr("to enter a City/Town instead of selecting one") + crlf + tr("from the list.") + crlf +
-                         tr("Error Code:") + QString::number(saved.error().number) + crlf + tr("Detail:") +
-                         saved.error().description,
+                     tr("There is an error in the data you entered,\r\nplease correct the entry and try again!\r\n"
+                        "The most likely error is that you tried\r\nto enter a City/Town instead of selecting one\r\n"
+                        "from the list.\r\nError Code:%1\r\nDetail:%2")
+                         .arg(QString::number(saved.error().number), saved.error().description),
                      B::Ok, I::Critical, tr("Data Entry Error..."));
         cmdCancel->setEnabled(false);
         return;

@@ -445,9 +445,7 @@ void frmAddressBook::deleteChecked()
         [&rows] { return rows.count(); },
         [&rows](int row) { return rows.row(row).checked; },
         [this, &rows](int row) {
-            return ui().message(this,
-                                tr("Are you sure you want to delete") + u'\r' + rows.row(row).texts.value(0) +
-                                    QStringLiteral(" ?"),
+            return ui().message(this, tr("Are you sure you want to delete\r%1 ?").arg(rows.row(row).texts.value(0)),
                                 B::YesNoDefaultNo, I::Question, tr("Confirm Deletion...")) == A::Yes;
         },
         [&rows](int row) -> Status {
@@ -468,8 +466,8 @@ void frmAddressBook::deleteKey()
     if (row < 0 || !listsContacts())
         return;
     const AddressListModel::Row& r = Lv->model().row(row);
-    if (ui().message(this, tr("Are you sure you want to delete") + u'\r' + r.texts.value(0) + QStringLiteral(" ?"),
-                     B::YesNoDefaultNo, I::Question) != A::Yes)
+    if (ui().message(this, tr("Are you sure you want to delete\r%1 ?").arg(r.texts.value(0)), B::YesNoDefaultNo,
+                     I::Question) != A::Yes)
         return;
     if (Status removed = ContactStore::remove(r.id); !removed) {
         ShowSystemError(removed.error(), this);

@@ -3,6 +3,7 @@
 #include "archive/engine/cZip.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -14,10 +15,16 @@ namespace ZipBatches {
 
 namespace {
 
-AppError failure(int code, const QString& what)
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(ZipBatches)
+};
+
+// step names the file as %1 and the system's words for the error as %2.
+AppError failure(int code, const char* step, const QString& file)
 {
     AppError error = AppError::system(code, errorSource(u"cZip"));
-    error.description = what + QStringLiteral(": ") + error.description;
+    error.description = Text::tr(step).arg(file, error.description);
     return error;
 }
 
@@ -40,7 +47,7 @@ Result<bool> pack(cZip& zip, const QStringList& files, const QString& target, co
                               QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
     if (info.exists() && !QFile::copy(target, temporary)) {
         QFile::remove(temporary);
-        return failure(EIO, QStringLiteral("cannot copy ") + target);
+        return failure(EIO, QT_TRANSLATE_NOOP("ZipBatches", "cannot copy %1: %2"), target);
     }
     zip.setZipFile(temporary);
     Status status;
@@ -61,7 +68,7 @@ Result<bool> pack(cZip& zip, const QStringList& files, const QString& target, co
     }
     zip.setZipFile(target);
     if (complete && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        status = failure(errno, QStringLiteral("cannot replace ") + target);
+        status = failure(errno, QT_TRANSLATE_NOOP("ZipBatches", "cannot replace %1: %2"), target);
     if (!complete || !status)
         QFile::remove(temporary);
     if (!status)

@@ -235,7 +235,7 @@ void frmUnzip::askOverwrite(const QString& file, int& response)
         if (!window)
             return std::nullopt;
         frmOverwrite dialog(window);
-        dialog.setTheCaption(tr("Do you want to overwrite the existing copy of ") + shownPath(file) + u'?');
+        dialog.setTheCaption(tr("Do you want to overwrite the existing copy of %1?").arg(shownPath(file)));
         dialog.exec();
         return dialog.replaceCode();
     });

@@ -32,7 +32,8 @@
 
 namespace {
 
-const char* const InitialTarget = "Select a Folder and type file name (select a zip file to append the files)...";
+const char* const InitialTarget =
+    QT_TRANSLATE_NOOP("frmZip", "Select a Folder and type file name (select a zip file to append the files)...");
 const char* const ZipCryptoChoice = "ZipCrypto";
 
 } // namespace
@@ -80,6 +81,8 @@ void frmZip::buildControls()
     txtzipfolder->setObjectName(QStringLiteral("txtzipfolder"));
     txtzipfolder->setAccessibleName(tr("Zip file"));
     txtzipfolder->setMinimumWidth(300);
+    // The prompt stands in the box until the first file name replaces it.
+    connect(txtzipfolder, &QLineEdit::textChanged, this, [this] { m_targetChosen = true; });
 
     chkEncrypt = new QCheckBox(tr("En&crypt (password )"), this);
     chkEncrypt->setObjectName(QStringLiteral("chkEncrypt"));
@@ -303,7 +306,7 @@ void frmZip::CreateZip()
         return;
     }
     const QString target = txtzipfolder->text();
-    if (target.isEmpty() || target == tr(InitialTarget)) {
+    if (target.isEmpty() || !m_targetChosen) {
         ui().message(this, tr("You have not selected the destination file!"), UiServices::Buttons::Ok,
                      UiServices::Icon::Critical, tr("No Destination File to Zip to.."));
         return;
@@ -320,8 +323,9 @@ void frmZip::CreateZip()
                           (!targetCanonical.isEmpty() && packed.canonicalFilePath() == targetCanonical);
         if (same) {
             ui().message(this,
-                         tr("The destination file is one of the files to zip:") + QStringLiteral("\r\n\r\n   ") +
-                             target + QStringLiteral("\r\n\r\n") + tr("Choose another destination file."),
+                         tr("The destination file is one of the files to zip:\r\n\r\n   %1\r\n\r\n"
+                            "Choose another destination file.")
+                             .arg(target),
                          UiServices::Buttons::Ok, UiServices::Icon::Critical, tr("No Destination File to Zip to.."));
             return;
         }
@@ -408,19 +412,17 @@ void frmZip::runFinished(const Status& run)
     if (m_selfTest) {
         if (packed)
             ui().message(this,
-                         tr("Zipped files.") + QStringLiteral("\r\n\r\n   ") +
-                             tr("Source: files matching *.fr*;*.cls;*.bas from ") + m_cZ->BasePath() +
-                             QStringLiteral("\r\n   ") + tr("To: ") + m_cZ->ZipFile(),
+                         tr("Zipped files.\r\n\r\n   Source: files matching *.fr*;*.cls;*.bas from %1\r\n   To: %2")
+                             .arg(m_cZ->BasePath(), m_cZ->ZipFile()),
                          UiServices::Buttons::Ok, UiServices::Icon::Information);
         else
             ui().message(this, tr("Zipping failed."), UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
         return;
     }
     if (packed)
-        ui().message(this,
-                     tr("Zipped ") + QString::number(FileList1->count()) + tr(" file(s).") +
-                         QStringLiteral("\r\n\r\n   ") + tr("To: ") + m_cZ->ZipFile(),
-                     UiServices::Buttons::Ok, UiServices::Icon::Information);
+        ui().message(
+            this, tr("Zipped %1 file(s).\r\n\r\n   To: %2").arg(QString::number(FileList1->count()), m_cZ->ZipFile()),
+            UiServices::Buttons::Ok, UiServices::Icon::Information);
     else
         ui().message(this, tr("Zip Failed."), UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
 }

@@ -68,6 +68,7 @@ private:
     // Answers given in the first of several library runs, given again to the later ones.
     std::optional<QString> m_givenPassword;
     bool m_commentAsked = false;
+    bool m_targetChosen = false; // the target box holds a file name, not its prompt
 
     QPushButton* cmdSingleFile = nullptr;
     QListWidget* FileList1 = nullptr;

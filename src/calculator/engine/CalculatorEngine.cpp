@@ -5,10 +5,10 @@
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("CalculatorEngine", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CalculatorEngine)
+};
 
 const QString ErrorSource = errorSource(u"CalculatorEngine");
 
@@ -18,12 +18,12 @@ CalculatorEngine::CalculatorEngine(QChar decimalSeparator) : m_separator(decimal
 
 AppError CalculatorEngine::divisionByZero()
 {
-    return AppError::application(11, ErrorSource, tr("Division by zero"));
+    return AppError::application(11, ErrorSource, Text::tr("Division by zero"));
 }
 
 AppError CalculatorEngine::overflow()
 {
-    return AppError::application(6, ErrorSource, QStringLiteral("Overflow"));
+    return AppError::application(6, ErrorSource, Text::tr("Overflow"));
 }
 
 void CalculatorEngine::setDisplay(const QString& text)

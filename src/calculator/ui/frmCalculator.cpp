@@ -38,13 +38,13 @@ struct ActionKey
 
 // By index: the keypad's operator keys.
 constexpr ActionKey actionKeys[] = {
-    {Key::Equals, "=", QT_TRANSLATE_NOOP("frmCalculator", "Equals")},
-    {Key::Plus, "+", QT_TRANSLATE_NOOP("frmCalculator", "Plus")},
-    {Key::Minus, "-", QT_TRANSLATE_NOOP("frmCalculator", "Minus")},
-    {Key::Times, "X", QT_TRANSLATE_NOOP("frmCalculator", "Multiply")},
-    {Key::Divide, "/", QT_TRANSLATE_NOOP("frmCalculator", "Divide")},
-    {Key::PercentEquals, "% =", QT_TRANSLATE_NOOP("frmCalculator", "Percent")},
-    {Key::Clear, "Clr", QT_TRANSLATE_NOOP("frmCalculator", "Clear")},
+    {Key::Equals, QT_TRANSLATE_NOOP("frmCalculator", "="), QT_TRANSLATE_NOOP("frmCalculator", "Equals")},
+    {Key::Plus, QT_TRANSLATE_NOOP("frmCalculator", "+"), QT_TRANSLATE_NOOP("frmCalculator", "Plus")},
+    {Key::Minus, QT_TRANSLATE_NOOP("frmCalculator", "-"), QT_TRANSLATE_NOOP("frmCalculator", "Minus")},
+    {Key::Times, QT_TRANSLATE_NOOP("frmCalculator", "X"), QT_TRANSLATE_NOOP("frmCalculator", "Multiply")},
+    {Key::Divide, QT_TRANSLATE_NOOP("frmCalculator", "/"), QT_TRANSLATE_NOOP("frmCalculator", "Divide")},
+    {Key::PercentEquals, QT_TRANSLATE_NOOP("frmCalculator", "% ="), QT_TRANSLATE_NOOP("frmCalculator", "Percent")},
+    {Key::Clear, QT_TRANSLATE_NOOP("frmCalculator", "Clr"), QT_TRANSLATE_NOOP("frmCalculator", "Clear")},
 };
 
 } // namespace
@@ -92,7 +92,7 @@ frmCalculator::frmCalculator(QWidget* parent) : QWidget(parent), m_engine(locale
     } places[] = {{2, 4, 2}, {3, 3, 1}, {2, 3, 1}, {1, 3, 1}, {0, 3, 1}, {1, 4, 1}, {0, 4, 1}};
     for (int index = 0; index < int(std::size(actionKeys)); ++index) {
         const ActionKey& row = actionKeys[index];
-        QPushButton* key = makeKey(QString::fromUtf8(row.caption), QStringLiteral("cmdaction(%1)").arg(index));
+        QPushButton* key = makeKey(tr(row.caption), QStringLiteral("cmdaction(%1)").arg(index));
         key->setAccessibleName(tr(row.spoken));
         key->setToolTip(tr(row.spoken));
         if (places[index].rowSpan > 1)
@@ -264,8 +264,8 @@ void frmCalculator::actionKey(CalculatorEngine::Key key)
     showDisplay();
     if (!status)
         ui().message(this,
-                     tr("An error has occurred, Error Number: ") + QString::number(status.error().number) +
-                         QStringLiteral(" : ") + status.error().description,
+                     tr("An error has occurred, Error Number: %1 : %2")
+                         .arg(QString::number(status.error().number), status.error().description),
                      UiServices::Buttons::Ok, UiServices::Icon::Critical, tr("Calculation error..."));
 }
 

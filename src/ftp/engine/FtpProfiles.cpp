@@ -13,10 +13,10 @@ namespace {
 
 const QString Source = errorSource(u"FtpProfiles");
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FtpProfiles", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FtpProfiles)
+};
 
 // The platform's error with the file it was about, as the user needs to read it.
 AppError aboutFile(AppError error, const QString& path)
@@ -93,23 +93,23 @@ Result<Contents> read(const QString& path, const PasswordProtector& protector)
             line.chop(1);
         const auto damaged = [&](const QString& reason) { contents.damage = Damage{int(k + 1), reason}; };
         if (line.contains(u'\0') || line.contains(u'\r')) {
-            damaged(tr("it holds characters that are not text"));
+            damaged(Text::tr("it holds characters that are not text"));
             break;
         }
         bool unterminated = false;
         const QStringList fields = splitFields(line, &unterminated);
         if (unterminated) {
-            damaged(tr("a quoted field is not closed"));
+            damaged(Text::tr("a quoted field is not closed"));
             break;
         }
         if (fields.size() < 6) {
-            damaged(tr("it has %1 fields instead of six").arg(fields.size()));
+            damaged(Text::tr("it has %1 fields instead of six").arg(fields.size()));
             break;
         }
         bool isNumber = false;
         const int number = fields[0].toInt(&isNumber);
         if (!isNumber) {
-            damaged(tr("it does not start with a profile number"));
+            damaged(Text::tr("it does not start with a profile number"));
             break;
         }
         FtpProfile profile;
@@ -162,7 +162,7 @@ Status write(const QString& path, const QList<FtpProfile>& table, const Password
             if (field.contains(u'"') || field.contains(u'\r') || field.contains(u'\n') || field.contains(u'\0'))
                 return AppError::system(
                     EINVAL, Source,
-                    tr("Profile %1 cannot be saved: a field holds a double quote or a line break.").arg(n));
+                    Text::tr("Profile %1 cannot be saved: a field holds a double quote or a line break.").arg(n));
             if (needsQuotes(field))
                 field = u'"' + field + u'"';
         }

@@ -16,10 +16,10 @@ namespace {
 
 const QString Source = errorSource(u"Inet");
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("Inet", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Inet)
+};
 
 Result<InetSession> sessionFor(const QString& text)
 {
@@ -37,9 +37,9 @@ Result<InetSession> sessionFor(const QString& text)
     else if (scheme == QLatin1String("ftps"))
         session.security = InetSession::Security::TlsImplicit;
     else
-        return AppError::transfer(InetErrors::InvalidUrl, Source, tr("Not an FTP server: %1").arg(trimmed));
+        return AppError::transfer(InetErrors::InvalidUrl, Source, Text::tr("Not an FTP server: %1").arg(trimmed));
     if (!url.isValid() || url.host().isEmpty())
-        return AppError::transfer(InetErrors::InvalidUrl, Source, tr("Not an FTP server: %1").arg(trimmed));
+        return AppError::transfer(InetErrors::InvalidUrl, Source, Text::tr("Not an FTP server: %1").arg(trimmed));
     session.host = url.host();
     session.port = url.port(session.security == InetSession::Security::TlsImplicit ? 990 : 21);
     session.startPath = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
@@ -64,7 +64,7 @@ Status Inet::Execute(const QString& operation)
         return error;
     };
     if (StillExecuting())
-        return refuse(AppError::transfer(InetErrors::StillExecuting, Source, tr("Still executing last request")));
+        return refuse(AppError::transfer(InetErrors::StillExecuting, Source, Text::tr("Still executing last request")));
     Result<InetCommand> command = InetCommand::parse(operation);
     if (!command)
         return refuse(command.error());

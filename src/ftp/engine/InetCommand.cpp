@@ -30,10 +30,10 @@ constexpr std::array<Verb, 11> verbs = {{
     {"CLOSE", InetCommand::Op::Close, 0, 0},
 }};
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("Inet", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Inet)
+};
 
 AppError invalid(const QString& description)
 {
@@ -54,7 +54,7 @@ Result<InetCommand> InetCommand::parse(const QString& operation)
 {
     for (QChar c : operation)
         if (c == u'\r' || c == u'\n' || c == u'\0')
-            return invalid(tr("The operation contains a line break or a NUL character: \"%1\"")
+            return invalid(Text::tr("The operation contains a line break or a NUL character: \"%1\"")
                                .arg(QString(operation).replace(u'\r', u' ').replace(u'\n', u' ').remove(u'\0')));
 
     const QString text = operation.trimmed();
@@ -65,7 +65,7 @@ Result<InetCommand> InetCommand::parse(const QString& operation)
         if (word.compare(QLatin1String(v.text), Qt::CaseInsensitive) == 0)
             found = &v;
     if (!found)
-        return invalid(tr("Unknown operation: %1").arg(word));
+        return invalid(Text::tr("Unknown operation: %1").arg(word));
 
     InetCommand command;
     command.op = found->op;
@@ -80,7 +80,7 @@ Result<InetCommand> InetCommand::parse(const QString& operation)
             while (true) {
                 close = text.indexOf(u'"', close);
                 if (close < 0)
-                    return invalid(tr("A quoted name is not closed: %1").arg(text));
+                    return invalid(Text::tr("A quoted name is not closed: %1").arg(text));
                 if (close + 1 == text.size() || text[close + 1] == u' ')
                     break;
                 ++close;
@@ -94,9 +94,9 @@ Result<InetCommand> InetCommand::parse(const QString& operation)
         }
     }
     if (command.args.size() < found->minArgs || command.args.size() > found->maxArgs)
-        return invalid(tr("Wrong number of names for %1: %2").arg(word.toUpper(), text));
+        return invalid(Text::tr("Wrong number of names for %1: %2").arg(word.toUpper(), text));
     for (const QString& arg : command.args)
         if (arg.isEmpty())
-            return invalid(tr("An empty name cannot be sent: %1").arg(text));
+            return invalid(Text::tr("An empty name cannot be sent: %1").arg(text));
     return command;
 }

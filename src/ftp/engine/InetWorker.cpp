@@ -292,11 +292,6 @@ InetWorker::InetWorker() = default;
 
 InetWorker::~InetWorker() = default;
 
-QString InetWorker::tr(const char* text)
-{
-    return QCoreApplication::translate("InetWorker", text);
-}
-
 bool InetWorker::stopped() const
 {
     return m_runner->cancelRequested();

@@ -3,6 +3,7 @@
 #include "ftp/engine/InetCommand.h"
 #include "ftp/engine/PeerCertificate.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,8 @@ struct InetOutcome
 // commands take turns: one started while a cancelled one is still ending waits for it.
 class InetWorker
 {
+    Q_DECLARE_TR_FUNCTIONS(InetWorker)
+
 public:
     // Called on the job owner's thread with each state the command reaches.
     using StateSink = std::function<void(int state)>;
@@ -83,7 +86,6 @@ private:
         void operator()(CURL* curl) const;
     };
 
-    static QString tr(const char* text);
     void resetIfAskedLocked();
     // Closes the connection and forgets the remote folder.
     void resetSession();

@@ -22,10 +22,10 @@ const QString Source = errorSource(u"PasswordProtector");
 const QString Mark = QStringLiteral("vsb1:");
 constexpr auto Base64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FtpProfiles", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FtpProfiles)
+};
 
 AppError systemError(int err, const QString& path)
 {
@@ -59,7 +59,8 @@ Result<QByteArray> readKey(const QByteArray& path)
     if (err != 0)
         return systemError(err, QFile::decodeName(path));
     if (n != crypto_secretbox_KEYBYTES)
-        return AppError::system(EINVAL, Source, tr("The password key %1 is damaged.").arg(QFile::decodeName(path)));
+        return AppError::system(EINVAL, Source,
+                                Text::tr("The password key %1 is damaged.").arg(QFile::decodeName(path)));
     key.truncate(n);
     return key;
 }
@@ -119,7 +120,7 @@ Result<QString> PasswordProtector::protect(const QString& password) const
     if (password.isEmpty())
         return QString();
     if (!sodiumReady())
-        return AppError::system(EINVAL, Source, tr("The encryption library could not be started."));
+        return AppError::system(EINVAL, Source, Text::tr("The encryption library could not be started."));
     Result<QByteArray> secret = key(true);
     if (!secret)
         return secret.error();
@@ -136,11 +137,11 @@ Result<QString> PasswordProtector::protect(const QString& password) const
 
 Result<QString> PasswordProtector::reveal(const QString& field) const
 {
-    const auto damaged = [] { return AppError::system(EINVAL, Source, tr("A saved password cannot be read.")); };
+    const auto damaged = [] { return AppError::system(EINVAL, Source, Text::tr("A saved password cannot be read.")); };
     if (!isProtected(field))
         return damaged();
     if (!sodiumReady())
-        return AppError::system(EINVAL, Source, tr("The encryption library could not be started."));
+        return AppError::system(EINVAL, Source, Text::tr("The encryption library could not be started."));
     const auto decoded = QByteArray::fromBase64Encoding(field.mid(Mark.size()).toLatin1(),
                                                         Base64Options | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))

@@ -465,7 +465,7 @@ void frmFTP::cmdreceive_Click()
         return;
     const QString s = selectedRemote();
     if (s.endsWith(u'/')) {
-        ui().message(this, s + tr(" is a folder and cannot be sent."), Buttons::Ok, Icon::Critical, tr("Error"));
+        ui().message(this, tr("%1 is a folder and cannot be sent.").arg(s), Buttons::Ok, Icon::Critical, tr("Error"));
         return;
     }
     if (s.isEmpty()) {
@@ -473,7 +473,7 @@ void frmFTP::cmdreceive_Click()
         return;
     }
     if (filLocalFile->contains(s)) {
-        ui().message(this, tr("File ") + s + tr(" already exists."), Buttons::Ok, Icon::Information, tr("Recieve"));
+        ui().message(this, tr("File %1 already exists.").arg(s), Buttons::Ok, Icon::Information, tr("Recieve"));
         return;
     }
     // The name comes from the server: it must name a file inside the chosen folder and nothing else.
@@ -501,9 +501,8 @@ void frmFTP::cmdsend_Click()
         ui().message(this, tr("Please select a file to send."), Buttons::Ok, Icon::Critical, tr("Error"));
         return;
     }
-    if (remoteListHas(name) &&
-        ui().message(this, tr("File ") + name + tr(" already exists.") + QStringLiteral("\r\n") + tr("Overwrite?"),
-                     Buttons::YesNo, Icon::Question, tr("Overwrite")) == UiServices::Answer::No)
+    if (remoteListHas(name) && ui().message(this, tr("File %1 already exists.\r\nOverwrite?").arg(name), Buttons::YesNo,
+                                            Icon::Question, tr("Overwrite")) == UiServices::Answer::No)
         return;
     showTransfer(true);
     const bool started = execute(QStringLiteral("PUT ") + quoted(localFolder() + u'/' + name) + u' ' + quoted(name));
@@ -524,7 +523,7 @@ void frmFTP::cmdDelete_Click()
     }
     if (!IsFtpIdle(true))
         return;
-    if (ui().message(this, tr("Delete ") + s + tr(" ?"), Buttons::OkCancel, Icon::Question, tr("Delete")) !=
+    if (ui().message(this, tr("Delete %1 ?").arg(s), Buttons::OkCancel, Icon::Question, tr("Delete")) !=
         UiServices::Answer::Ok)
         return;
     const QString verb = s.endsWith(u'/') ? QStringLiteral("RMDIR ") : QStringLiteral("DELETE ");
@@ -540,7 +539,7 @@ void frmFTP::cmdNewFolder_Click()
     if (!answer) // cancelled
         return;
     if (remoteListHas(*answer + u'/')) {
-        ui().message(this, tr("Folder ") + *answer + tr(" already exists."), Buttons::Ok, Icon::Information,
+        ui().message(this, tr("Folder %1 already exists.").arg(*answer), Buttons::Ok, Icon::Information,
                      tr("New Folder"));
         return;
     }
@@ -553,7 +552,8 @@ void frmFTP::cmdRename_Click()
     if (!IsFtpIdle(true))
         return;
     const QString s = selectedRemote();
-    const std::optional<QString> answer = ui().inputBox(this, tr("Enter new file name for ") + s, tr("Rename"), {});
+    const std::optional<QString> answer =
+        ui().inputBox(this, tr("Enter new file name for %1").arg(s), tr("Rename"), {});
     if (!answer) // cancelled
         return;
     if (answer->trimmed().isEmpty()) {
@@ -646,7 +646,7 @@ void frmFTP::ITC_StateChanged(int state)
     if (m_connected)
         lblStatus->setText(tr("Connected"));
     if (SizeQueryPending) {
-        ui().message(this, tr("The size of file ") + selectedRemote() + tr(" is ") + answer + tr(" bytes"), Buttons::Ok,
+        ui().message(this, tr("The size of file %1 is %2 bytes").arg(selectedRemote(), answer), Buttons::Ok,
                      Icon::Information, tr("Size"));
         return;
     }
@@ -661,7 +661,7 @@ void frmFTP::ITC_StateChanged(int state)
 void frmFTP::ITC_Progress(qint64 done, qint64 total)
 {
     const double seconds = std::max<qint64>(m_transferClock.elapsed(), 1) / 1000.0;
-    const QString rate = bytesText(qint64(double(done) / seconds)) + tr("/s");
+    const QString rate = tr("%1/s").arg(bytesText(qint64(double(done) / seconds)));
     if (total > 0) {
         prgTransfer->setRange(0, 1000);
         prgTransfer->setValue(int(done * 1000 / total));

@@ -3,6 +3,7 @@
 #include "imageviewer/engine/ImageErrors.h"
 #include "platform/Posix.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
@@ -14,6 +15,11 @@
 namespace FileAttributes {
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(FileAttributes)
+};
 
 const QString Source = errorSource(u"frmFileOperations");
 
@@ -83,9 +89,9 @@ QByteArray readXattr(const QByteArray& path, int* err)
 AppError noExtendedAttributes()
 {
     return AppError::application(ImageErrors::PathFileAccess, Source,
-                                 QStringLiteral("The file system of this file has no extended attributes, so it cannot "
-                                                "keep the Hidden, System, Archive and Temporary attributes; only "
-                                                "Read-Only can be set there."));
+                                 Text::tr("The file system of this file has no extended attributes, so it cannot "
+                                          "keep the Hidden, System, Archive and Temporary attributes; only "
+                                          "Read-Only can be set there."));
 }
 
 } // namespace
@@ -214,13 +220,19 @@ QString text(quint32 attributes)
     {
         quint32 bit;
         const char* name;
-    } order[] = {{Alias, "Alias"},   {Archive, "Archive"},       {Directory, "Directory"},
-                 {Hidden, "Hidden"}, {ReadOnly, "Read-Only"},    {System, "System"},
-                 {Volume, "Volume"}, {Compressed, "Compressed"}, {Temporary, "Temporary"}};
+    } order[] = {{Alias, QT_TRANSLATE_NOOP("FileAttributes", "Alias")},
+                 {Archive, QT_TRANSLATE_NOOP("FileAttributes", "Archive")},
+                 {Directory, QT_TRANSLATE_NOOP("FileAttributes", "Directory")},
+                 {Hidden, QT_TRANSLATE_NOOP("FileAttributes", "Hidden")},
+                 {ReadOnly, QT_TRANSLATE_NOOP("FileAttributes", "Read-Only")},
+                 {System, QT_TRANSLATE_NOOP("FileAttributes", "System")},
+                 {Volume, QT_TRANSLATE_NOOP("FileAttributes", "Volume")},
+                 {Compressed, QT_TRANSLATE_NOOP("FileAttributes", "Compressed")},
+                 {Temporary, QT_TRANSLATE_NOOP("FileAttributes", "Temporary")}};
     QStringList names;
     for (const auto& entry : order)
         if (attributes & entry.bit)
-            names.append(QString::fromLatin1(entry.name));
+            names.append(Text::tr(entry.name));
     return names.join(QStringLiteral(", "));
 }
 

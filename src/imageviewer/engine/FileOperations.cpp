@@ -21,10 +21,10 @@ namespace FileOperations {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("FileOperations", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileOperations)
+};
 
 const QString Source = errorSource(u"frmFileOperations");
 
@@ -36,7 +36,7 @@ AppError failure(int err)
 AppError sameFile()
 {
     return AppError::application(ImageErrors::PathFileAccess, Source,
-                                 tr("The source and the destination are the same file"));
+                                 Text::tr("The source and the destination are the same file"));
 }
 
 int copyContents(int from, int to)
@@ -90,7 +90,7 @@ Status checkTarget(const struct stat& source, const QByteArray& target)
 QString sizeText(qint64 bytes)
 {
     if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" Bytes");
+        return Text::tr("%1 Bytes").arg(bytes);
     // bytes / 1024 in ten-thousandths is bytes * 625 / 64: exact, so halves are real halves.
     const qint64 scaled = bytes * 625;
     qint64 units = scaled / 64;
@@ -103,7 +103,7 @@ QString sizeText(qint64 bytes)
         fraction.chop(1);
     if (!fraction.isEmpty())
         text += QLocale().decimalPoint() + fraction;
-    return text + QStringLiteral(" KB");
+    return Text::tr("%1 KB").arg(text);
 }
 
 Result<qint64> fileLength(const QString& path)

@@ -9,10 +9,10 @@ namespace ImageErrors {
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("ImageErrors", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ImageErrors)
+};
 
 QString defaultSource()
 {
@@ -62,9 +62,9 @@ AppError fromErrno(int err, const QString& source)
 
 AppError invalidPicture(const QString& decoderText, const QString& source)
 {
-    QString description = tr("Invalid picture");
+    QString description = Text::tr("Invalid picture");
     if (!decoderText.isEmpty())
-        description = tr("Invalid picture (%1)").arg(decoderText);
+        description = Text::tr("Invalid picture (%1)").arg(decoderText);
     return AppError::application(InvalidPicture, source.isEmpty() ? defaultSource() : source, description);
 }
 
@@ -73,26 +73,27 @@ AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& so
     const auto megabytes = [](qint64 n) { return QString::number((n + (1 << 20) - 1) >> 20); };
     const QString description =
         size.isValid()
-            ? tr("The picture is %1 × %2 pixels and would need %3 MB of memory to show; pictures needing up to "
-                 "%4 MB are shown.")
+            ? Text::tr("The picture is %1 × %2 pixels and would need %3 MB of memory to show; pictures needing up to "
+                       "%4 MB are shown.")
                   .arg(size.width())
                   .arg(size.height())
                   .arg(megabytes(bytes), megabytes(limitBytes))
-            : tr("The picture would need %1 MB of memory to show; pictures needing up to %2 MB are shown.")
+            : Text::tr("The picture would need %1 MB of memory to show; pictures needing up to %2 MB are shown.")
                   .arg(megabytes(bytes), megabytes(limitBytes));
     return AppError::application(OutOfMemory, source.isEmpty() ? defaultSource() : source, description);
 }
 
 AppError cancelled(const QString& source)
 {
-    return AppError::application(Cancelled, source.isEmpty() ? defaultSource() : source, tr("Cancelled"));
+    return AppError::application(Cancelled, source.isEmpty() ? defaultSource() : source, Text::tr("Cancelled"));
 }
 
 Report report(const AppError& error)
 {
     using I = Report::Icon;
     const auto systemError = [&] {
-        return Report{true, tr("System Error"), I::Error, tr("Error %1: %2").arg(error.number).arg(error.description)};
+        return Report{true, Text::tr("System Error"), I::Error,
+                      Text::tr("Error %1: %2").arg(error.number).arg(error.description)};
     };
     // The table is the viewer's own numbering; another domain's number only means itself.
     if (error.domain != AppError::Domain::Application)
@@ -102,20 +103,21 @@ Report report(const AppError& error)
     case Cancelled:
         return {};
     case DeviceIO:
-        return {true, tr("Drive Error"), I::Error,
-                tr("Device I/O error. There is a Hardware Problem. Please Check the Disc Drive.")};
+        return {true, Text::tr("Drive Error"), I::Error,
+                Text::tr("Device I/O error. There is a Hardware Problem. Please Check the Disc Drive.")};
     case DiskFull:
-        return {true, tr("Disk Full Error"), I::Error, tr("The disk is full. Try deleting some files before saving.")};
+        return {true, Text::tr("Disk Full Error"), I::Error,
+                Text::tr("The disk is full. Try deleting some files before saving.")};
     case PermissionDenied:
-        return {true, tr("Access Error"), I::Error,
-                tr("Access denied. Make sure the write protection is turned off at the source you are "
-                   "saving to.")};
+        return {true, Text::tr("Access Error"), I::Error,
+                Text::tr("Access denied. Make sure the write protection is turned off at the source you are "
+                         "saving to.")};
     case DiskNotReady:
-        return {true, tr("Drive Not Ready Error"), I::Warning,
-                tr("Device not ready. It may be that the drive door is open - please check and try "
-                   "again.")};
+        return {true, Text::tr("Drive Not Ready Error"), I::Warning,
+                Text::tr("Device not ready. It may be that the drive door is open - please check and try "
+                         "again.")};
     case MediaError:
-        return {true, tr("Media Error"), I::Error, tr("Disk media error. Cannot Continue!")};
+        return {true, Text::tr("Media Error"), I::Error, Text::tr("Disk media error. Cannot Continue!")};
     default:
         return systemError();
     }

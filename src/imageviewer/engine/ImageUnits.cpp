@@ -1,5 +1,6 @@
 #include "imageviewer/engine/ImageUnits.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QScreen>
 
@@ -7,6 +8,15 @@
 #include <cmath>
 
 namespace ImageUnits {
+
+namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(ImageUnits)
+};
+
+} // namespace
 
 Tpp screenTpp(const QScreen* screen)
 {
@@ -31,7 +41,7 @@ double roundHalfEven(double value)
 
 AppError overflowError()
 {
-    return AppError::application(6, errorSource(u"frmImageMain"), QStringLiteral("Overflow"));
+    return AppError::application(6, errorSource(u"frmImageMain"), Text::tr("Overflow"));
 }
 
 Result<qint16> toInteger16(double value)

@@ -7,10 +7,10 @@ using WindowState = ImageViewerHost::WindowState;
 
 namespace {
 
-QString tr(const char* text)
+struct Text
 {
-    return QCoreApplication::translate("ImageViewerModel", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ImageViewerModel)
+};
 
 // The outer parts of the window (title, menu, borders) the centring leaves out, in twips.
 constexpr float FrameHeight = 740;
@@ -440,7 +440,7 @@ void ImageViewerModel::mouseReleased()
 QString ImageViewerModel::imageSizeText() const
 {
     const ImageUnits::Tpp tpp = m_host.tpp();
-    return tr("Image Size: %1 × %2 px")
+    return Text::tr("Image Size: %1 × %2 px")
         .arg(ImageUnits::singleText(m_width / tpp.x), ImageUnits::singleText(m_height / tpp.y));
 }
 
@@ -463,6 +463,6 @@ QString ImageViewerModel::sizeMessage(Unit unit) const
     case Unit::Twips:
         break;
     }
-    return tr("Image Width: %1\nImage Height: %2")
+    return Text::tr("Image Width: %1\nImage Height: %2")
         .arg(ImageUnits::singleText(m_width / across), ImageUnits::singleText(m_height / down));
 }

@@ -7,6 +7,7 @@
 #include "platform/Posix.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,6 +36,11 @@ Picture Picture::still(const QImage& image)
 namespace PictureDecoder {
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(PictureDecoder)
+};
 
 const QString Source = errorSource(u"PictureDecoder");
 
@@ -188,7 +194,7 @@ QStringList readableExtensions()
 Status saveAsBitmap(const QImage& image, const QString& path)
 {
     if (image.isNull())
-        return ImageErrors::invalidPicture(QStringLiteral("no picture to save"), Source);
+        return ImageErrors::invalidPicture(Text::tr("no picture to save"), Source);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");

@@ -20,7 +20,7 @@ frmImageAbout::frmImageAbout(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     name->setFont(bold);
-    auto* version = new QLabel(tr("Version ") + mMain::versionText(), this);
+    auto* version = new QLabel(tr("Version %1").arg(mMain::versionText()), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));

@@ -81,10 +81,10 @@ void frmImageMain::buildMenus()
         const char* name;
         const char* caption;
         Unit unit;
-    } units[] = {{"mnuSizePixels", "In Pixels…", Unit::Pixels},
-                 {"mnuSizeInches", "In Inches…", Unit::Inches},
-                 {"mnuSizeMillimetres", "In Millimetres…", Unit::Millimetres},
-                 {"mnuSizeTwips", "In Twips…", Unit::Twips}};
+    } units[] = {{"mnuSizePixels", QT_TR_NOOP("In Pixels…"), Unit::Pixels},
+                 {"mnuSizeInches", QT_TR_NOOP("In Inches…"), Unit::Inches},
+                 {"mnuSizeMillimetres", QT_TR_NOOP("In Millimetres…"), Unit::Millimetres},
+                 {"mnuSizeTwips", QT_TR_NOOP("In Twips…"), Unit::Twips}};
     for (const auto& u : units) {
         const Unit unit = u.unit;
         addCommand(sizeIn, QString::fromLatin1(u.name), tr(u.caption), {}, [this, unit] { showSizeMessage(unit); });
@@ -150,32 +150,33 @@ void frmImageMain::buildToolBar()
     const struct
     {
         const char* key;
+        const char* tooltip; // the key, as the design shows it
         const char* icon;
         const char* command; // the menu entry it runs
-    } buttons[] = {{"Open", "document-open", "mnuOpen"},
-                   {"Save", "document-save-as", "mnuSaveAs"},
-                   {"Properties", "document-properties", "mnuProperties"},
-                   {"Print", "document-print", "mnuPrint"},
-                   {nullptr, nullptr, nullptr},
-                   {"Copy", "edit-copy", "mnuCopy"},
-                   {"Paste", "edit-paste", "mnuPaste"},
-                   {nullptr, nullptr, nullptr},
-                   {"Zoom In", "zoom-in", "mnuZoomIn"},
-                   {"Zoom Out", "zoom-out", "mnuZoomOut"},
-                   {"Normal", "zoom-original", "mnuOriginalSize"},
-                   {"ScaletoForm", "zoom-fit-best", "mnuFitWindow"},
-                   {"Scale", "view-fullscreen", "mnuScale"},
-                   {"SizeInPixels", "dialog-information", "mnuSizePixels"}};
+    } buttons[] = {{"Open", QT_TR_NOOP("Open"), "document-open", "mnuOpen"},
+                   {"Save", QT_TR_NOOP("Save"), "document-save-as", "mnuSaveAs"},
+                   {"Properties", QT_TR_NOOP("Properties"), "document-properties", "mnuProperties"},
+                   {"Print", QT_TR_NOOP("Print"), "document-print", "mnuPrint"},
+                   {nullptr, nullptr, nullptr, nullptr},
+                   {"Copy", QT_TR_NOOP("Copy"), "edit-copy", "mnuCopy"},
+                   {"Paste", QT_TR_NOOP("Paste"), "edit-paste", "mnuPaste"},
+                   {nullptr, nullptr, nullptr, nullptr},
+                   {"Zoom In", QT_TR_NOOP("Zoom In"), "zoom-in", "mnuZoomIn"},
+                   {"Zoom Out", QT_TR_NOOP("Zoom Out"), "zoom-out", "mnuZoomOut"},
+                   {"Normal", QT_TR_NOOP("Normal"), "zoom-original", "mnuOriginalSize"},
+                   {"ScaletoForm", QT_TR_NOOP("ScaletoForm"), "zoom-fit-best", "mnuFitWindow"},
+                   {"Scale", QT_TR_NOOP("Scale"), "view-fullscreen", "mnuScale"},
+                   {"SizeInPixels", QT_TR_NOOP("SizeInPixels"), "dialog-information", "mnuSizePixels"}};
     for (const auto& b : buttons) {
         if (!b.key) {
             tbToolbar->addSeparator();
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction* button = tbToolbar->addAction(IconProvider::themed(QString::fromLatin1(b.icon)), tr(b.key));
+        QAction* button = tbToolbar->addAction(IconProvider::themed(QString::fromLatin1(b.icon)), tr(b.tooltip));
         button->setObjectName(key);
         button->setProperty("key", key);
-        button->setToolTip(tr(b.key));
+        button->setToolTip(tr(b.tooltip));
         QAction* entry = m_actions.value(QString::fromLatin1(b.command));
         // "ScaletoForm" toggles the menu entry's check mark like the entry itself.
         connect(button, &QAction::triggered, entry, &QAction::trigger);

@@ -42,8 +42,7 @@ frmScale::frmScale(frmImageMain& viewer) : QDialog(&viewer), m_viewer(viewer)
     cboType = new QComboBox(change);
     cboType->setObjectName(QStringLiteral("cboType"));
     cboType->setAccessibleName(tr("Unit"));
-    cboType->addItems({QStringLiteral("pixels"), QStringLiteral("inches"), QStringLiteral("cm"), QStringLiteral("mm"),
-                       QStringLiteral("points")});
+    cboType->addItems({tr("pixels"), tr("inches"), tr("cm"), tr("mm"), tr("points")});
     auto* widthLabel = new QLabel(tr("Width:"), change);
     widthLabel->setBuddy(txtWidth);
     auto* heightLabel = new QLabel(tr("Height:"), change);
@@ -94,11 +93,12 @@ frmScale::frmScale(frmImageMain& viewer) : QDialog(&viewer), m_viewer(viewer)
     unitChanged();
     const ImageViewerModel& model = m_viewer.model();
     const ImageUnits::Tpp tpp = ImageUnits::screenTpp(m_viewer.screen());
-    lblSize->setText(tr("Original Size: ") + singleText(model.width() / tpp.x) + QStringLiteral(" × ") +
-                     singleText(model.height() / tpp.y) + tr(" pixels"));
+    lblSize->setText(
+        tr("Original Size: %1 × %2 pixels").arg(singleText(model.width() / tpp.x), singleText(model.height() / tpp.y)));
     unitChanged();
-    lblRes->setText(tr("Resolution: ") + singleText(ImageUnits::TwipsPerInch / tpp.x) + QStringLiteral(" × ") +
-                    singleText(ImageUnits::TwipsPerInch / tpp.y) + tr(" pixels per inch"));
+    lblRes->setText(
+        tr("Resolution: %1 × %2 pixels per inch")
+            .arg(singleText(ImageUnits::TwipsPerInch / tpp.x), singleText(ImageUnits::TwipsPerInch / tpp.y)));
 }
 
 double frmScale::unitTwips(bool across) const

@@ -82,7 +82,7 @@ Result<QString> cBrowseForFolder::BrowseForFolder()
         const QFileInfo info(*answer);
         if (!info.isDir() && !(IncludeFiles && info.exists())) {
             // A typed name that names nothing: the dialog refuses it and stays open when asked to.
-            m_status = tr("Path invalid: ") + *answer;
+            m_status = tr("Path invalid: %1").arg(*answer);
             bool keepOpen = false;
             if (ValidateEditBox)
                 emit ValidationFailed(m_status, keepOpen);

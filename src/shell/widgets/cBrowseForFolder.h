@@ -32,7 +32,7 @@ public:
     bool ValidateEditBox = false;
     bool UseNewUI = false;
     bool IncludeFiles = false;
-    QString Title = QStringLiteral("Choose Folder");
+    QString Title = tr("Choose Folder");
     QWidget* hwndOwner = nullptr;
     QString InitialDir;
     QString RootDir;
