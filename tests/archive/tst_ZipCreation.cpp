@@ -397,27 +397,32 @@ void tst_ZipCreation::passwordAnswers_data()
 {
     QTest::addColumn<QList<QByteArray>>("answers");
     QTest::addColumn<int>("result");
-    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("confirmed") << QList<QByteArray>{"pw", "pw"} << 0 << true;
-    QTest::newRow("confirmation differs") << QList<QByteArray>{"pw", "other"} << int(infozip::ZE_PARMS) << false;
-    QTest::newRow("refused at once") << QList<QByteArray>{} << 0 << false;
-    QTest::newRow("confirmation refused") << QList<QByteArray>{"pw"} << 0 << false;
+    // Without a password nothing is written: never the files in the clear under an archive the user
+    // asked to encrypt.
+    QTest::newRow("confirmed") << QList<QByteArray>{"pw", "pw"} << 0 << QString();
+    QTest::newRow("confirmation differs")
+        << QList<QByteArray>{"pw", "other"} << int(infozip::ZE_PARMS) << "zip error: password verification failed";
+    QTest::newRow("refused at once") << QList<QByteArray>{} << int(infozip::ZE_ABORT)
+                                     << "zip error: no password given, nothing written";
+    QTest::newRow("confirmation refused")
+        << QList<QByteArray>{"pw"} << int(infozip::ZE_ABORT) << "zip error: no password given, nothing written";
 }
 
 void tst_ZipCreation::passwordAnswers()
 {
     QFETCH(QList<QByteArray>, answers);
     QFETCH(int, result);
-    QFETCH(bool, encrypted);
+    QFETCH(QString, told);
     R::passwords = answers;
     QCOMPARE(R::zip("out.zip", {"a.txt"}, [](infozip::ZPOPT& o) { o.fEncrypt = 1; }), result);
     if (result != 0) {
         QVERIFY(!QFileInfo::exists("out.zip"));
-        QVERIFY(R::lines.contains("zip error: password verification failed"));
+        QVERIFY2(R::lines.contains(told), qPrintable(R::lines.join(u'|')));
         return;
     }
-    QCOMPARE(readArchive("out.zip", "pw").encryption["a.txt"] != ZIP_EM_NONE, encrypted);
+    QVERIFY(readArchive("out.zip", "pw").encryption["a.txt"] != ZIP_EM_NONE);
     QCOMPARE(readArchive("out.zip", "pw").data["a.txt"], QByteArray("alpha alpha alpha alpha alpha\n"));
 }
 

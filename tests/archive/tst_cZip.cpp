@@ -357,11 +357,12 @@ void tst_cZip::refusedPasswordStopsFurtherQuestions()
     });
     connect(&z, &cZip::CommentRequest, this, [&](QString&, bool&) { ++commentQuestions; });
     QVERIFY(z.zip());
-    QVERIFY(z.Success()); // not an error: the archive is written without encryption
+    // Encryption without a password writes nothing, not the files in the clear.
+    QVERIFY(!z.Success());
     QCOMPARE(passwordQuestions, 1);
     QCOMPARE(commentQuestions, 0);
     QVERIFY(mZip::ZipCancelled);
-    QCOMPARE(entryNames("enc.zip"), QStringList{"main.bas"});
+    QVERIFY(!QFileInfo::exists(QStringLiteral("enc.zip")));
 }
 
 void tst_cZip::commentAnswers_data()

@@ -275,18 +275,46 @@ private slots:
         }
     }
 
-    void refusedPasswordPacksNothingSecretAndAsksOnce()
+    // Encrypt ticked and the password question cancelled: the run stops, asks once, writes nothing
+    // (a new archive is not made, an existing one stays byte for byte) and claims no success.
+    void refusedPasswordWritesNothing_data()
     {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new archive") << false;
+        QTest::newRow("existing archive") << true;
+    }
+
+    void refusedPasswordWritesNothing()
+    {
+        QFETCH(bool, existing);
+        const QString target = file(QStringLiteral("p.zip"));
+        QByteArray before;
+        if (existing) {
+            addByDialog(file(QStringLiteral("b.bin")));
+            chooseTarget(target);
+            ui().answerMessage(UiServices::Answer::Ok);
+            QVERIFY(createAndWait());
+            before = readFile(target);
+            QVERIFY(!before.isEmpty());
+            ui().clear();
+        }
         addByDialog(file(QStringLiteral("a.txt")));
-        chooseTarget(file(QStringLiteral("p.zip")));
+        chooseTarget(target);
         control<QCheckBox>("chkEncrypt")->setChecked(true);
         ui().answerInput(std::nullopt); // Cancel: no password, and no second question
-        ui().answerMessage(UiServices::Answer::Ok);
         QVERIFY(createAndWait());
         int asked = 0;
-        for (const auto& call : ui().calls())
+        for (const auto& call : ui().calls()) {
             asked += call.kind == Kind::Input ? 1 : 0;
+            QVERIFY2(call.kind != Kind::Message, qPrintable(call.text));
+        }
         QCOMPARE(asked, 1);
+        QCOMPARE(control<QStatusBar>("sbrMain")->currentMessage(),
+                 QStringLiteral("Stopped: the archive was not changed."));
+        if (existing)
+            QCOMPARE(readFile(target), before);
+        else
+            QVERIFY(!QFileInfo::exists(target));
     }
 
     void encryptionChoiceIsRemembered()

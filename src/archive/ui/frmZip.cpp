@@ -240,10 +240,13 @@ void frmZip::connectEngine()
                 if (confirm || text.isEmpty())
                     m_givenPassword = text;
             }
-            if (text.isEmpty())
+            if (text.isEmpty()) {
+                // No password, no encrypted archive: the run stops and the archive stays as it was.
                 cancel = true;
-            else
+                m_job->requestCancel();
+            } else {
                 password = text;
+            }
         },
         Qt::DirectConnection);
     connect(

@@ -542,12 +542,17 @@ int ZipArchiver::writeArchive(ZipHandle& opened, const std::string& zipFile, boo
         ~Wipe() { std::fill(secret.begin(), secret.end(), '\0'); }
     } wipe{password};
     if (m_options.fEncrypt && !jobs.empty()) {
-        if (askPassword(password) && password.empty()) {
+        const bool asked = askPassword(password);
+        if (asked && password.empty()) {
             warn("zip error: password verification failed");
             return infozip::ZE_PARMS;
         }
-        if (password.empty())
-            warn("zip warning: no password given, the files are not encrypted");
+        // Encryption was asked for: without a password nothing is written, rather than the files in
+        // the clear under a name the user believes protected.
+        if (password.empty()) {
+            warn("zip error: no password given, nothing written");
+            return infozip::ZE_ABORT;
+        }
     }
 
     std::string spillFolder = fs::path(zipFile).parent_path().string();
