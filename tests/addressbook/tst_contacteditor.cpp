@@ -348,25 +348,15 @@ private slots:
     }
 
     // A group that is not in the list, typed or removed meanwhile, is refused as a typed city is.
-    void missingGroupIsRefusedThenAListedOneSaves_data()
-    {
-        QTest::addColumn<bool>("removedMeanwhile"); // else typed
-        QTest::newRow("typed") << false;
-        QTest::newRow("removed while the editor was open") << true;
-    }
+    // A group removed by another program while the editor was open is refused at the save.
     void missingGroupIsRefusedThenAListedOneSaves()
     {
-        QFETCH(bool, removedMeanwhile);
         m_db->addGroup(3, QStringLiteral("Club"));
         newEditor();
         setText("txtName", QStringLiteral("Joiner"));
         auto* group = ctl<QComboBox>("cboGroup");
-        if (removedMeanwhile) {
-            group->setCurrentIndex(group->findText(QStringLiteral("Club")));
-            m_db->exec(QStringLiteral("delete from Groups where GroupID = 3"));
-        } else {
-            setText("cboGroup", QStringLiteral("Family"));
-        }
+        group->setCurrentIndex(group->findText(QStringLiteral("Club")));
+        m_db->exec(QStringLiteral("delete from Groups where GroupID = 3"));
         ui().answerMessage(A::Ok);
         ok();
         QCOMPARE(ui().messages().size(), 1);
@@ -501,6 +491,54 @@ private slots:
         setText(qPrintable(combo), typed);
         leave(ctl<QComboBox>(qPrintable(combo)));
         QCOMPARE(ctl<QComboBox>(qPrintable(combo))->currentText(), kept);
+    }
+
+    // "&Ok" pressed with the focus still in a list (a click, or its access key, which moves no focus)
+    // stores what leaving the list would have made of the typed text, never the typed text itself.
+    void checksRunHoweverOkIsPressed_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accessKey"); // else a click
+        QTest::addColumn<QString>("salutation");
+        QTest::addColumn<QString>("group");
+        for (const bool key : {false, true}) {
+            const char* how = key ? "Alt+O" : "click";
+            QTest::addRow("unknown salutation, %s", how) << "cboSalutation"
+                                                         << "Dr." << key << "Mr."
+                                                         << "Default";
+            QTest::addRow("unknown group, %s", how) << "cboGroup"
+                                                    << "Family" << key << ""
+                                                    << "Default";
+            QTest::addRow("listed group, %s", how) << "cboGroup"
+                                                   << "Work" << key << ""
+                                                   << "Work";
+        }
+    }
+    void checksRunHoweverOkIsPressed()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, typed);
+        QFETCH(bool, accessKey);
+        QFETCH(QString, salutation);
+        QFETCH(QString, group);
+        newEditor();
+        setText("txtName", QStringLiteral("Checked"));
+        auto* box = ctl<QComboBox>(qPrintable(combo));
+        setText(qPrintable(combo), typed);
+        if (accessKey) {
+            m_editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+        } else {
+            ok();
+        }
+        // An access key presses the button as a click would, a moment later.
+        QTRY_COMPARE(m_editor->result(), int(QDialog::Accepted));
+        const Contact saved = stored(m_db->scalar(QStringLiteral("select SrNo from Names where Name='Checked'")));
+        QCOMPARE(saved.salutation, salutation);
+        QCOMPARE(saved.groupName, group);
     }
 
     void choosingACityShowsItsCounty_data()

@@ -349,8 +349,24 @@ Contact frmAddress::contact() const
     return c;
 }
 
+void frmAddress::checkField(QObject* field)
+{
+    if (field == cboSalutation || field == cboGroup) {
+        modMain::matchComboEntry(static_cast<QComboBox*>(field), true);
+    } else if (field == txtBirthDate) {
+        const std::optional<QDate> date = BirthDate::parse(txtBirthDate->text());
+        txtBirthDate->setText(date ? BirthDate::format(*date) : QString());
+    }
+}
+
 void frmAddress::cmdOk_Click()
 {
+    // What was typed gets the check leaving its field gives, also when "&Ok" was reached by a click or
+    // its access key, which leave the focus where it was. An empty list stays as the user left it.
+    for (QComboBox* list : {cboSalutation, cboGroup})
+        if (!list->currentText().isEmpty())
+            checkField(list);
+    checkField(txtBirthDate);
     if (txtName->text().trimmed().isEmpty()) {
         ui().message(this, tr("Enter Name..."));
         m_tabs->setCurrentIndex(0);
@@ -414,13 +430,7 @@ void frmAddress::keyPressEvent(QKeyEvent* event)
 
 bool frmAddress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == cboSalutation || watched == cboGroup) {
-            modMain::matchComboEntry(static_cast<QComboBox*>(watched), true);
-        } else if (watched == txtBirthDate) {
-            const std::optional<QDate> date = BirthDate::parse(txtBirthDate->text());
-            txtBirthDate->setText(date ? BirthDate::format(*date) : QString());
-        }
-    }
+    if (event->type() == QEvent::FocusOut)
+        checkField(watched);
     return QDialog::eventFilter(watched, event);
 }

@@ -41,6 +41,8 @@ protected:
     void reject() override;
 
 private:
+    // The check a field gets when it loses the focus.
+    void checkField(QObject* field);
     QWidget* buildNameTab();
     QWidget* buildHomeTab();
     QWidget* buildBusinessTab();
