@@ -30,6 +30,8 @@ private slots:
     void overwritePrompt();
     void passwordCutTo254();
     void tooManyIncludeNames();
+    void selectedNamesAreNotPatterns_data();
+    void selectedNamesAreNotPatterns();
 
 private:
     std::unique_ptr<QTemporaryDir> m_world;
@@ -240,3 +242,29 @@ void tst_cUnzip::tooManyIncludeNames()
 
 QTEST_GUILESS_MAIN(tst_cUnzip)
 #include "tst_cUnzip.moc"
+
+void tst_cUnzip::selectedNamesAreNotPatterns_data()
+{
+    QTest::addColumn<QString>("selected");
+    for (const char* name : {"a*", "a?c.txt", "[x].txt"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A selected entry whose name looks like a pattern brings out that entry only.
+void tst_cUnzip::selectedNamesAreNotPatterns()
+{
+    QFETCH(QString, selected);
+    const QStringList names = {"a*", "abc.txt", "a?c.txt", "a.txt", "[x].txt", "x.txt"};
+    QList<ZipFixtures::Entry> entries;
+    for (const QString& name : names)
+        entries.append({name.toLatin1(), "x"});
+    QVERIFY(writeFile(m_archive, storedZip(entries)));
+    cUnzip u;
+    u.setZipFile(m_archive);
+    QVERIFY(u.Directory());
+    for (int i = 1; i <= u.FileCount(); ++i)
+        QVERIFY(u.setFileSelected(i, *u.IncludeName(i) == selected));
+    u.setUnzipFolder(m_world->filePath("out"));
+    QCOMPARE(u.unzip().value(), false);
+    QCOMPARE(tree(m_world->filePath("out")), QStringList{selected});
+}

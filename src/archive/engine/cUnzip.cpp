@@ -52,6 +52,24 @@ Status cUnzip::Directory()
     return {};
 }
 
+namespace {
+
+// The library takes names as patterns; a selected entry is one name, so "a*" must not also bring
+// "abc.txt" and "a.txt" out with it.
+QString literalPattern(const QString& name)
+{
+    QString pattern;
+    pattern.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'[' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+} // namespace
+
 Result<bool> cUnzip::unzip()
 {
     if (m_ZipFile.isEmpty())
@@ -59,7 +77,7 @@ Result<bool> cUnzip::unzip()
     QStringList includes;
     for (int i = 1; i <= FileCount(); ++i) {
         if (m_entries.at(i - 1).selected)
-            includes.append(*IncludeName(i));
+            includes.append(literalPattern(*IncludeName(i)));
     }
     // Everything selected: no names at all, and the library extracts everything.
     if (includes.size() == FileCount())
