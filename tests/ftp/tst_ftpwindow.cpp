@@ -363,6 +363,7 @@ void tst_FtpWindow::refusedLogOn()
     QCOMPARE(status(), QStringLiteral("Not Connected"));
     QVERIFY(control<QToolButton>("cmdLogOn")->isEnabled());
     QVERIFY(!remoteList()->isEnabled());
+    QCOMPARE(remoteList()->count(), 0);
 }
 
 void tst_FtpWindow::receive()
@@ -545,6 +546,8 @@ void tst_FtpWindow::serverDropsMidTransfer()
     QVERIFY(!control<QToolButton>("cmdreceive")->isEnabled());
     QCOMPARE(QDir(m_local->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"local.txt"});
     QVERIFY(!texts(control<QListWidget>("filLocalFile")).contains(QStringLiteral("big.bin")));
+    // What the lost server listed is gone from the window too.
+    QCOMPARE(remoteList()->count(), 0);
 }
 
 // While a transfer runs the window stays responsive: it shows the progress, refuses a second

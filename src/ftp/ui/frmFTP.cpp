@@ -384,10 +384,11 @@ void frmFTP::cmdLogOn_Click()
     ITC->setPassive(!chkActiveMode->isChecked());
 
     // The listing that logs on must succeed: a refused log-on is not a connection. A certificate
-    // the user has just trusted gets one more attempt.
+    // the user has just trusted gets one more attempt. Each log-on shows one fresh listing.
     bool listed = false;
     for (int attempt = 0; attempt < 2 && !listed; ++attempt) {
         m_retryAfterTrust = false;
+        lstRemoteFile->clear();
         if (!execute(QStringLiteral("DIR")))
             break;
         if (!WaitForFtp())
@@ -399,6 +400,7 @@ void frmFTP::cmdLogOn_Click()
     if (!listed) {
         ui().message(this, tr("Logon attempt failed"), Buttons::Ok, Icon::Information, tr("LogOn Failure"));
         ITC->Cancel();
+        lstRemoteFile->clear();
         lblStatus->setText(tr("Not Connected"));
         cmdLogOn->setEnabled(true);
         setConnected(false);
@@ -609,6 +611,8 @@ void frmFTP::ITC_StateChanged(int state)
     if (state == Inet::icError) {
         const qint64 code = ITC->ResponseCode();
         if (code == InetErrors::ConnectionAborted) {
+            // What the server listed is no longer there to act on.
+            lstRemoteFile->clear();
             lblStatus->setText(tr("Not Connected"));
             setConnected(false);
             cmdLogOn->setEnabled(true);
