@@ -517,13 +517,12 @@ void frmAddressBook::resizeEvent(QResizeEvent* event)
 void frmAddressBook::layoutControls()
 {
     // The menus are in the frame's menu bar; the toolbar is the window's top edge.
-    const int barHeight = 0;
     QToolBar* tools = m_menus->toolBar();
     const int toolHeight = tools->sizeHint().height();
-    tools->setGeometry(0, barHeight, width(), toolHeight);
+    tools->setGeometry(0, 0, width(), toolHeight);
 
     AddressBookRules::LayoutInput in;
-    in.client = QSize(width(), height() - barHeight);
+    in.client = size();
     const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QSize outer = frame ? frame->size() : size();
     in.frame = QSize(std::max(0, outer.width() - in.client.width()), std::max(0, outer.height() - in.client.height()));
@@ -532,7 +531,7 @@ void frmAddressBook::layoutControls()
     in.rowHeight = std::max(lblSel->sizeHint().height(), cmdChar.front()->sizeHint().height());
     in.pictureHeight = 28;
     const AddressBookRules::Layout l = AddressBookRules::layout(in);
-    auto place = [barHeight](QWidget* w, QRect r) { w->setGeometry(r.translated(0, barHeight)); };
+    auto place = [](QWidget* w, QRect r) { w->setGeometry(r); };
     place(m_separator, l.separator);
     place(lblSel, l.label);
     place(Tv, l.tree);
