@@ -6,6 +6,7 @@
 #include "SuiteFixture.h"
 #include "WhenModal.h"
 #include "editor/DocumentCommands.h"
+#include "ftp/engine/CertificateTrust.h"
 #include "ftp/engine/FtpProfiles.h"
 #include "ftp/engine/Inet.h"
 #include "ftp/ui/FtpCommands.h"
@@ -119,6 +120,7 @@ private slots:
     void serverDropsMidTransfer();
     void busyAndCancelledTransfer();
     void unknownCertificate();
+    void changedCertificate();
     void profilesDialog();
     void damagedProfiles();
     void connectFromProfiles();
@@ -623,6 +625,37 @@ void tst_FtpWindow::unknownCertificate()
     logOn(); // remembered: no question this time
     QCOMPARE(ui().messages().size(), 3);
     QCOMPARE(status(), QStringLiteral("Connected"));
+}
+
+// A server showing another certificate than the one trusted for it gets a warning of its own, with
+// both fingerprints and No as the answer Return gives; No keeps the old trust and logs nothing on.
+void tst_FtpWindow::changedCertificate()
+{
+    QTemporaryDir keys;
+    QString certificate, key;
+    QVERIFY(FtpTestServer::makeCertificate(keys.path(), &certificate, &key));
+    FtpTestServer::Options options;
+    options.certificate = certificate;
+    options.key = key;
+    startServer(options);
+    const QString before = QStringLiteral("AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:"
+                                          "AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89");
+    CertificateTrust trust;
+    QVERIFY(trust.trust(m_server->address(), before));
+    openWindow();
+
+    ui().answerMessage(Answer::No);
+    ui().answerMessage(Answer::Ok);
+    logOn();
+    const ScriptedUiServices::Call warning = ui().messages().first();
+    QCOMPARE(warning.title, QStringLiteral("Certificate Changed"));
+    QCOMPARE(warning.buttons, UiServices::Buttons::YesNoDefaultNo);
+    QVERIFY(warning.text.contains(QLatin1String("the certificate of this server has changed")));
+    QVERIFY(warning.text.contains(before));
+    QVERIFY(warning.text.contains(FtpTestServer::fingerprint(certificate)));
+    QCOMPARE(lastMessage().text, QStringLiteral("Logon attempt failed"));
+    QVERIFY(!m_server->commands().contains(QStringLiteral("PASS")));
+    QCOMPARE(trust.trustedFingerprint(m_server->address()), before);
 }
 
 void tst_FtpWindow::profilesDialog()

@@ -12,4 +12,7 @@ struct PeerCertificate
     QString validFrom;
     QString validUntil;
     QString problem; // why it failed verification
+    // The fingerprint the user trusted for this server before, when the server now shows another
+    // certificate; empty for a server never trusted.
+    QString trustedBefore;
 };

@@ -114,6 +114,7 @@ int TlsPeerCheck::verify(X509_STORE_CTX* ctx, void* arg)
     const int ok = X509_verify_cert(ctx);
     if (ok != 1) {
         cert.problem = QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx)));
+        cert.trustedBefore = self->m_trusted;
         self->m_rejected = true;
     }
     self->m_presented = cert;

@@ -620,14 +620,28 @@ void frmFTP::ITC_StateChanged(int state)
         }
         if (code == InetErrors::CertificateNotTrusted && ITC->RefusedCertificate()) {
             const PeerCertificate cert = *ITC->RefusedCertificate();
+            // A server that shows another certificate than the one trusted may be someone else:
+            // said as a warning of its own, with No the answer Return gives.
+            const bool changed = !cert.trustedBefore.isEmpty();
             const QString question =
-                tr("The server %1 presented a certificate that could not be verified (%2).\r\n\r\n"
-                   "Subject: %3\r\nIssuer: %4\r\nValid from %5 until %6\r\nSHA-256 fingerprint:\r\n%7\r\n\r\n"
-                   "Trust this certificate for %1 from now on?")
-                    .arg(cert.server, cert.problem, cert.subject, cert.issuer, cert.validFrom, cert.validUntil,
-                         cert.fingerprint);
-            if (ui().message(this, question, Buttons::YesNo, Icon::Exclamation, tr("Unknown Certificate")) ==
-                UiServices::Answer::Yes) {
+                changed ? tr("Warning: the certificate of this server has changed.\r\n\r\n"
+                             "The server %1 now presents a certificate that could not be verified (%2) and is not "
+                             "the one you trusted. Someone may be posing as the server.\r\n\r\n"
+                             "Subject: %3\r\nIssuer: %4\r\nValid from %5 until %6\r\n"
+                             "Trusted SHA-256 fingerprint:\r\n%7\r\nNew SHA-256 fingerprint:\r\n%8\r\n\r\n"
+                             "Trust the new certificate for %1 instead?")
+                              .arg(cert.server, cert.problem, cert.subject, cert.issuer, cert.validFrom,
+                                   cert.validUntil, cert.trustedBefore, cert.fingerprint)
+                        : tr("The server %1 presented a certificate that could not be verified (%2).\r\n\r\n"
+                             "Subject: %3\r\nIssuer: %4\r\nValid from %5 until %6\r\nSHA-256 fingerprint:\r\n%7\r\n\r\n"
+                             "Trust this certificate for %1 from now on?")
+                              .arg(cert.server, cert.problem, cert.subject, cert.issuer, cert.validFrom,
+                                   cert.validUntil, cert.fingerprint);
+            const UiServices::Answer answer =
+                changed
+                    ? ui().message(this, question, Buttons::YesNoDefaultNo, Icon::Critical, tr("Certificate Changed"))
+                    : ui().message(this, question, Buttons::YesNo, Icon::Exclamation, tr("Unknown Certificate"));
+            if (answer == UiServices::Answer::Yes) {
                 const Status trusted = ITC->TrustCertificate(cert);
                 if (trusted)
                     m_retryAfterTrust = true;
