@@ -94,6 +94,8 @@ class tst_FtpWindow : public QObject
     }
 
     void startServer(const FtpTestServer::Options& options = {});
+    // An FTPS server with a self-signed certificate made in `keys`; returns the certificate's file.
+    QString startTlsServer(const QTemporaryDir& keys);
     void openWindow();
     void logOn(const QString& user = QString(), const QString& password = QStringLiteral("guest@example.org"));
     void selectRemote(const QString& line);
@@ -156,6 +158,15 @@ void tst_FtpWindow::startServer(const FtpTestServer::Options& options)
 {
     m_server = std::make_unique<FtpTestServer>(m_remote->path(), options);
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+}
+
+QString tst_FtpWindow::startTlsServer(const QTemporaryDir& keys)
+{
+    FtpTestServer::Options options;
+    if (!FtpTestServer::makeCertificate(keys.path(), &options.certificate, &options.key))
+        return {};
+    startServer(options);
+    return options.certificate;
 }
 
 void tst_FtpWindow::openWindow()
@@ -593,12 +604,8 @@ void tst_FtpWindow::busyAndCancelledTransfer()
 void tst_FtpWindow::unknownCertificate()
 {
     QTemporaryDir keys;
-    QString certificate, key;
-    QVERIFY(FtpTestServer::makeCertificate(keys.path(), &certificate, &key));
-    FtpTestServer::Options options;
-    options.certificate = certificate;
-    options.key = key;
-    startServer(options);
+    const QString certificate = startTlsServer(keys);
+    QVERIFY(!certificate.isEmpty());
     openWindow();
 
     ui().answerMessage(Answer::No);
@@ -632,12 +639,8 @@ void tst_FtpWindow::unknownCertificate()
 void tst_FtpWindow::changedCertificate()
 {
     QTemporaryDir keys;
-    QString certificate, key;
-    QVERIFY(FtpTestServer::makeCertificate(keys.path(), &certificate, &key));
-    FtpTestServer::Options options;
-    options.certificate = certificate;
-    options.key = key;
-    startServer(options);
+    const QString certificate = startTlsServer(keys);
+    QVERIFY(!certificate.isEmpty());
     const QString before = QStringLiteral("AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:"
                                           "AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89");
     CertificateTrust trust;
