@@ -567,6 +567,14 @@ private slots:
         QVERIFY(!QFile::exists(source));
         QCOMPARE(readFile(target), QByteArray("m"));
         QCOMPARE(FileOperations::moveFile(source, target).error().number, ImageErrors::FileNotFound);
+
+        // A link moved onto the file it points to is refused, and both stay as they were.
+        const QString link = path(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(!FileOperations::moveFile(link, target));
+        QCOMPARE(readFile(target), QByteArray("m"));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     }
 
     // Deleted files go to the user's trash with a note of where they came from.

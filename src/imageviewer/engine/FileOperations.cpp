@@ -177,6 +177,13 @@ Status moveFile(const QString& from, const QString& to)
         return failure(ENOENT);
     if (Status allowed = checkTarget(st, target); !allowed)
         return allowed;
+    // A link moved onto the file it points to would put a link to itself in place of the picture.
+    struct stat pointed
+    {
+    };
+    if (S_ISLNK(st.st_mode) && ::stat(source.constData(), &pointed) == 0)
+        if (Status allowed = checkTarget(pointed, target); !allowed)
+            return allowed;
     if (::rename(source.constData(), target.constData()) == 0)
         return {};
     if (errno != EXDEV)
