@@ -595,6 +595,7 @@ private slots:
         QTest::newRow("gap at 3") << QList<int>{1, 2, 4, 5} << 3;
         QTest::newRow("no gap") << QList<int>{1, 2, 3, 4, 5} << 6;
         QTest::newRow("1 free") << QList<int>{2, 3} << 1;
+        QTest::newRow("0 and negatives written elsewhere") << QList<int>{-5, 0, 1, 2} << 3;
         QList<int> all(32767);
         std::iota(all.begin(), all.end(), 1);
         QTest::newRow("full") << all << 0;

@@ -105,8 +105,10 @@ Result<int> nextStateId()
 
 Result<int> nextSrNo()
 {
-    Result<QSqlQuery> q =
-        SqlRun::query(modMain::connection(), QStringLiteral("select srNo from Names order by srNo"), Source);
+    // Numbers below 1, which another program may have written, are not in the range handed out and
+    // must not shift the search for the first free one.
+    Result<QSqlQuery> q = SqlRun::query(modMain::connection(),
+                                        QStringLiteral("select srNo from Names where srNo > 0 order by srNo"), Source);
     if (!q)
         return q.error();
     int position = 0;
