@@ -552,6 +552,13 @@ private slots:
         QCOMPARE(readFile(source), QByteArray("picture bytes"));
         const Status missing = FileOperations::copyFile(path(QStringLiteral("missing.png")), target);
         QCOMPARE(missing.error().number, ImageErrors::FileNotFound);
+
+        // Names up to the file system's 255 bytes take a copy, also with no room left for a suffix.
+        for (const int length : {241, 255}) {
+            const QString longName = path(QString(length - 4, u'l') + QStringLiteral(".png"));
+            QVERIFY2(FileOperations::copyFile(source, longName), qPrintable(QString::number(length)));
+            QCOMPARE(readFile(longName), QByteArray("picture bytes"));
+        }
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*velmora*")}, QDir::Files | QDir::Hidden).size(), 0);
     }
 

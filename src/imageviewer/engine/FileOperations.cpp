@@ -144,7 +144,10 @@ Status copyFile(const QString& from, const QString& to)
     if (Status allowed = checkTarget(source, target); !allowed)
         return allowed;
 
-    QByteArray temp = target + ".velmora-XXXXXX";
+    // Beside the target, so the rename stays on one file system, under a short name of its own: the
+    // target's name with a suffix would pass the 255-byte limit for long names.
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temp = (slash >= 0 ? target.left(slash + 1) : QByteArray()) + ".velmora-copy-XXXXXX";
     Posix::UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
     if (!out)
         return failure(errno);
