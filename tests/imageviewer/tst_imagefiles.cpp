@@ -319,6 +319,38 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*velmora*")}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
+    // The bytes written are always of the format the name says; a name Qt cannot write is refused.
+    void savedFormatFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format"); // empty: refused
+        QTest::newRow("bmp") << "out.bmp" << QByteArray("bmp");
+        QTest::newRow("png") << "out.png" << QByteArray("png");
+        QTest::newRow("jpg, any case") << "out.JPG" << QByteArray("jpeg");
+        QTest::newRow("not a picture format") << "out.xyz" << QByteArray();
+    }
+    void savedFormatFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QImage image(6, 4, QImage::Format_ARGB32);
+        image.fill(QColor(10, 200, 30, 128));
+        const QString target = path(name);
+        const Status saved = PictureDecoder::savePicture(image, target);
+        if (format.isEmpty()) {
+            QVERIFY(!saved);
+            QVERIFY2(saved.error().description.contains(QLatin1String(".xyz")), qPrintable(saved.error().description));
+            QVERIFY(!QFile::exists(target));
+            return;
+        }
+        QVERIFY(saved);
+        QImageReader reader(target);
+        QCOMPARE(reader.format(), format);
+        QCOMPARE(reader.read().size(), image.size());
+        if (format == "png")
+            QCOMPARE(QImage(target).pixelColor(0, 0).alpha(), 128);
+    }
+
     void saveAsBitmapFailures()
     {
         const QImage image(4, 4, QImage::Format_RGB32);

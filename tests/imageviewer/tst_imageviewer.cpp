@@ -306,6 +306,12 @@ private slots:
         QCOMPARE(reader.read().convertToFormat(QImage::Format_RGB32), shown().convertToFormat(QImage::Format_RGB32));
         QCOMPARE(f.viewer()->currentFile(), target);
 
+        // A name without an extension is saved as a bitmap under the bitmap's extension.
+        f.ui().answerFile(f.world().path(QStringLiteral("out2")));
+        f.trigger(QStringLiteral("mnuSaveAs"));
+        QVERIFY(!QFile::exists(f.world().path(QStringLiteral("out2"))));
+        QCOMPARE(QImageReader(f.world().path(QStringLiteral("out2.bmp"))).format(), QByteArray("bmp"));
+
         f.ui().answerFile(f.world().path(QStringLiteral("no/such/folder/x.bmp")));
         f.ui().answerMessage(A::Ok);
         f.trigger(QStringLiteral("mnuSaveAs"));

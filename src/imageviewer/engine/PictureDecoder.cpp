@@ -191,13 +191,28 @@ QStringList readableExtensions()
     return extensions;
 }
 
+namespace {
+
+Status writePicture(const QImage& image, const QByteArray& format, const QString& path)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return AppError::application(ImageErrors::PathFileAccess, Source, writer.errorString());
+    // The platform's save reports errno values; the viewer's table has numbers of its own.
+    const Status saved = writeFileAtomically(path, buffer.data());
+    if (!saved && saved.error().domain == AppError::Domain::System)
+        return ImageErrors::fromErrno(int(saved.error().number), Source);
+    return saved;
+}
+
+} // namespace
+
 Status saveAsBitmap(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return ImageErrors::invalidPicture(Text::tr("no picture to save"), Source);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
     // A plain 24-bit bitmap, as the older platform saved; transparent parts come out white.
     QImage out(image.size(), QImage::Format_RGB888);
     out.fill(Qt::white);
@@ -205,13 +220,22 @@ Status saveAsBitmap(const QImage& image, const QString& path)
         QPainter painter(&out);
         painter.drawImage(0, 0, image);
     }
-    if (!writer.write(out))
-        return AppError::application(ImageErrors::PathFileAccess, Source, writer.errorString());
-    // The platform's save reports errno values; the viewer's table has numbers of its own.
-    const Status saved = writeFileAtomically(path, buffer.data());
-    if (!saved && saved.error().domain == AppError::Domain::System)
-        return ImageErrors::fromErrno(int(saved.error().number), Source);
-    return saved;
+    return writePicture(out, "bmp", path);
+}
+
+Status savePicture(const QImage& image, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty() || suffix == u"bmp" || suffix == u"dib")
+        return saveAsBitmap(image, path);
+    if (image.isNull())
+        return ImageErrors::invalidPicture(Text::tr("no picture to save"), Source);
+    const QByteArray format = suffix.toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        return AppError::application(
+            ImageErrors::PathFileAccess, Source,
+            Text::tr("Pictures cannot be saved as .%1 files. Choose a name ending in .bmp or .png.").arg(suffix));
+    return writePicture(image, format, path);
 }
 
 } // namespace PictureDecoder

@@ -50,6 +50,10 @@ QStringList readableExtensions();
 
 // Writes `image` as a BMP file through a temporary file renamed over `path`.
 Status saveAsBitmap(const QImage& image, const QString& path);
+// Writes `image` in the format `path`'s extension names: BMP for ".bmp", ".dib" or none, otherwise
+// a format the plugins write (".png", ".jpg"...); any other extension is refused, so a file's bytes
+// always match its name.
+Status savePicture(const QImage& image, const QString& path);
 
 } // namespace PictureDecoder
 

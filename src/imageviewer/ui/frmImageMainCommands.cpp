@@ -83,8 +83,12 @@ void frmImageMain::SaveAs()
     dlgCD.overwritePrompt = false;
     if (!chosen || chosen->isEmpty())
         return;
-    dlgCD.fileName = *chosen;
-    const Status saved = PictureDecoder::saveAsBitmap(Image1->currentImage(), *chosen);
+    // A name without an extension gets the bitmap's; another extension saves in the format it names.
+    QString target = *chosen;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".bmp");
+    dlgCD.fileName = target;
+    const Status saved = PictureDecoder::savePicture(Image1->currentImage(), target);
     if (!saved)
         ShowSystemError(saved.error(), this);
 }
