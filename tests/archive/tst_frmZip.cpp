@@ -138,6 +138,17 @@ private slots:
         zipFrame->close();
         QTRY_COMPARE(main->activeChild(), document);
         QCOMPARE(main->menuBar()->actions().first(), main->menuAction(QStringLiteral("mnuFile")));
+
+        // The zip window as the last child: closing it leaves the frame's own menus, not an empty bar.
+        const QList<QAction*> frameMenus = main->menuBar()->actions();
+        for (QWidget* child : main->childWindows())
+            qobject_cast<QMdiSubWindow*>(child->parentWidget())->close();
+        QTRY_VERIFY(main->childWindows().isEmpty());
+        QVERIFY(main->runCommand(QStringLiteral("zip")));
+        QVERIFY(main->menuBar()->actions() != frameMenus);
+        qobject_cast<QMdiSubWindow*>(main->activeChild()->parentWidget())->close();
+        QTRY_VERIFY(main->childWindows().isEmpty());
+        QCOMPARE(main->menuBar()->actions(), frameMenus);
     }
 
     void dialogsAddFilesAndChooseTheTarget()
