@@ -45,6 +45,16 @@ bool FtpTestServer::start()
         args << QStringLiteral("--drop-after") << QString::number(m_options.dropAfter);
     if (m_options.cutAfter > 0)
         args << QStringLiteral("--cut-after") << QString::number(m_options.cutAfter);
+    if (m_options.slowStore)
+        args << QStringLiteral("--slow-store");
+    if (m_options.dropStoreAfter > 0)
+        args << QStringLiteral("--drop-store-after") << QString::number(m_options.dropStoreAfter);
+    if (m_options.storeAtMost > 0)
+        args << QStringLiteral("--store-at-most") << QString::number(m_options.storeAtMost);
+    if (m_options.noRename)
+        args << QStringLiteral("--no-rename");
+    if (m_options.noRenameOver)
+        args << QStringLiteral("--no-rename-over");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(10000)) {

@@ -21,6 +21,13 @@ public:
         bool slow = false;
         qint64 dropAfter = 0;
         qint64 cutAfter = 0;
+        // Uploads: stored slowly; the server ends after so many bytes; only so many bytes kept
+        // while the transfer is still reported complete.
+        bool slowStore = false;
+        qint64 dropStoreAfter = 0;
+        qint64 storeAtMost = 0;
+        bool noRename = false;     // RNFR and RNTO unknown
+        bool noRenameOver = false; // RNTO refused onto an existing name
     };
 
     FtpTestServer(const QString& root, const Options& options);

@@ -4,7 +4,10 @@
 Besides plain serving it can speak FTPS (AUTH TLS) with a given certificate, leave out MLSD, log
 every command it receives, send downloads slowly, and misbehave in the middle of a download:
 --drop-after N ends the whole server after N bytes (the connection is simply gone), --cut-after N
-closes the data connection after N bytes and then reports the transfer as complete.
+closes the data connection after N bytes and then reports the transfer as complete. Uploads can be
+stored slowly (--slow-store), end the server after N bytes (--drop-store-after N) or keep only N
+bytes while reporting success (--store-at-most N); --no-rename leaves out RNFR and RNTO, and
+--no-rename-over refuses to rename onto an existing name.
 """
 import argparse
 import logging
@@ -30,6 +33,11 @@ parser.add_argument("--encoding", default="utf8")
 parser.add_argument("--slow", action="store_true")
 parser.add_argument("--drop-after", type=int, default=0)
 parser.add_argument("--cut-after", type=int, default=0)
+parser.add_argument("--slow-store", action="store_true")
+parser.add_argument("--drop-store-after", type=int, default=0)
+parser.add_argument("--store-at-most", type=int, default=0)
+parser.add_argument("--no-rename", action="store_true")
+parser.add_argument("--no-rename-over", action="store_true")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.ERROR)
@@ -72,6 +80,32 @@ class LimitedFile:
         return self.inner.fileno()
 
 
+class StoredFile:
+    """An upload target that stores slowly, ends the server, or drops bytes, as the options ask."""
+
+    def __init__(self, inner):
+        self.inner = inner
+        self.received = 0
+
+    def write(self, data):
+        self.received += len(data)
+        if args.drop_store_after and self.received >= args.drop_store_after:
+            os._exit(0)
+        if args.slow_store:
+            time.sleep(0.05)
+        if args.store_at_most:
+            room = max(args.store_at_most - (self.received - len(data)), 0)
+            self.inner.write(data[:room])
+        else:
+            self.inner.write(data)
+        return len(data)
+
+    def __getattr__(self, name):
+        return getattr(self.inner, name)
+
+
+STORE_OPTIONS = args.slow_store or args.drop_store_after or args.store_at_most
+
 base = TLS_FTPHandler if args.cert else FTPHandler
 
 
@@ -99,9 +133,30 @@ class Handler(base):
         finally:
             self.fs.open = original
 
+    def ftp_STOR(self, file, mode="w"):
+        if not STORE_OPTIONS:
+            return super().ftp_STOR(file, mode)
+        original = self.fs.open
 
-if args.no_mlsd:
-    Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k != "MLSD"}
+        def stored_open(filename, open_mode):
+            return StoredFile(original(filename, open_mode))
+
+        self.fs.open = stored_open
+        try:
+            return super().ftp_STOR(file, mode)
+        finally:
+            self.fs.open = original
+
+    def ftp_RNTO(self, path):
+        if args.no_rename_over and self.fs.lexists(path):
+            self.respond("550 A file of that name exists.")
+            return
+        return super().ftp_RNTO(path)
+
+
+left_out = ({"MLSD"} if args.no_mlsd else set()) | ({"RNFR", "RNTO"} if args.no_rename else set())
+if left_out:
+    Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in left_out}
 if args.cert:
     from pyftpdlib.handlers import TLS_DTPHandler
 

@@ -121,6 +121,7 @@ private slots:
     void serverReplyShown();
     void serverDropsMidTransfer();
     void busyAndCancelledTransfer();
+    void cancelledSendKeepsServerFile();
     void unknownCertificate();
     void changedCertificate();
     void profilesDialog();
@@ -598,6 +599,40 @@ void tst_FtpWindow::busyAndCancelledTransfer()
     QCOMPARE(status(), QStringLiteral("Connected"));
     QCOMPARE(QDir(m_local->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"local.txt"});
     QVERIFY(QFile::exists(m_remote->filePath(QStringLiteral("big.bin"))));
+}
+
+// Cancelling a send over a file on the server leaves that file whole, and the window says so.
+void tst_FtpWindow::cancelledSendKeepsServerFile()
+{
+    const QByteArray old(8 * 1024 * 1024, 'o');
+    writeFile(m_remote->filePath(QStringLiteral("big.bin")), old);
+    writeFile(m_local->filePath(QStringLiteral("big.bin")), QByteArray(8 * 1024 * 1024, 'n'));
+    FtpTestServer::Options options;
+    options.slowStore = true;
+    startServer(options);
+    openWindow();
+    logOn();
+    selectLocal(QStringLiteral("big.bin"));
+    auto* progress = control<QProgressBar>("prgTransfer");
+    QTimer during;
+    during.setInterval(20);
+    connect(&during, &QTimer::timeout, this, [&] {
+        if (progress->isVisible() && progress->value() > 0) {
+            during.stop();
+            ui().answerMessage(Answer::Ok);
+            control<QToolButton>("cmdCancelTransfer")->click();
+        }
+    });
+    during.start();
+    ui().answerMessage(Answer::Yes); // overwrite
+    click("cmdsend");
+    QCOMPARE(lastMessage().title, QStringLiteral("Transfer Cancelled"));
+    QCOMPARE(lastMessage().text, QStringLiteral("The transfer of big.bin was cancelled. big.bin on the server was left "
+                                                "as it was, and the partial copy was deleted."));
+    QCOMPARE(lastMessage().icon, Icon::Information);
+    QCOMPARE(readFile(m_remote->filePath(QStringLiteral("big.bin"))), old);
+    QCOMPARE(QDir(m_remote->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "big.bin"}));
+    QTRY_VERIFY(texts(remoteList()).contains(QStringLiteral("big.bin")));
 }
 
 // An FTPS server with a certificate nobody vouches for: shown, refused, then trusted and remembered.

@@ -16,6 +16,9 @@
 using Op = InetCommand::Op;
 Q_DECLARE_METATYPE(InetCommand::Op)
 
+enum class UploadCase { Cancel, ServerEnds, ServerKeepsLess, NoRename, NoRenameOver };
+Q_DECLARE_METATYPE(UploadCase)
+
 namespace {
 
 struct Outcome
@@ -99,6 +102,8 @@ private slots:
     void interruptedDownloads_data();
     void interruptedDownloads();
     void cancel();
+    void interruptedUploads_data();
+    void interruptedUploads();
     void failuresToConnect();
     void certificates();
 
@@ -478,6 +483,83 @@ void tst_Inet::cancel()
     QCOMPARE(after.code, 0);
     QCOMPARE(after.states.first(), 1);
     QVERIFY(after.answer.contains(QLatin1String("a.txt")));
+}
+
+void tst_Inet::interruptedUploads_data()
+{
+    QTest::addColumn<UploadCase>("upload");
+    QTest::addColumn<bool>("overExisting");
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<bool>("leftoverStays"); // the server is gone and cannot delete it
+    const auto row = [](const char* name, UploadCase upload, bool overExisting, qint64 code, bool stays = false) {
+        QTest::addRow("%s", name) << upload << overExisting << code << stays;
+    };
+    row("cancelled over a file", UploadCase::Cancel, true, InetErrors::Cancelled);
+    row("cancelled, new file", UploadCase::Cancel, false, InetErrors::Cancelled);
+    row("server ends over a file", UploadCase::ServerEnds, true, InetErrors::ConnectionAborted, true);
+    row("server keeps less", UploadCase::ServerKeepsLess, true, InetErrors::IncompleteTransfer);
+    row("server cannot rename", UploadCase::NoRename, true, InetErrors::None);
+    row("server renames onto no name", UploadCase::NoRenameOver, true, InetErrors::None);
+}
+
+// A send that does not finish never leaves half a file under the real name: the good file on the
+// server stays, and the partial copy goes when the server is still there to delete it.
+void tst_Inet::interruptedUploads()
+{
+    QFETCH(UploadCase, upload);
+    QFETCH(bool, overExisting);
+    QFETCH(qint64, code);
+    QFETCH(bool, leftoverStays);
+    constexpr int Size = 8 * 1024 * 1024;
+    Session s;
+    FtpTestServer::Options options;
+    options.slowStore = upload == UploadCase::Cancel;
+    options.dropStoreAfter = upload == UploadCase::ServerEnds ? 300000 : 0;
+    options.storeAtMost = upload == UploadCase::ServerKeepsLess ? 1000 : 0;
+    options.noRename = upload == UploadCase::NoRename;
+    options.noRenameOver = upload == UploadCase::NoRenameOver;
+    start(s, options, overExisting ? Size : 0);
+    const QByteArray old = readFile(s.path(QStringLiteral("big.bin")));
+    QByteArray mine = binaryBytes(Size);
+    std::reverse(mine.begin(), mine.end());
+    writeFile(s.localPath(QStringLiteral("big.bin")), mine);
+    const QStringList before = entries(s.root.path());
+
+    const QString put = QStringLiteral("PUT \"%1\" \"big.bin\"").arg(s.localPath(QStringLiteral("big.bin")));
+    Outcome outcome;
+    if (upload == UploadCase::Cancel) {
+        QSignalSpy progress(&s.inet, &Inet::Progress);
+        QVERIFY(s.inet.Execute(put));
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0, 20000);
+        s.inet.Abort();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.inet.StillExecuting(), 20000);
+        outcome.code = s.inet.ResponseCode();
+        outcome.info = s.inet.ResponseInfo();
+    } else {
+        outcome = run(s.inet, put);
+    }
+    QCOMPARE(outcome.code, code);
+
+    QStringList after = entries(s.root.path());
+    if (code == InetErrors::None) {
+        QCOMPARE(readFile(s.path(QStringLiteral("big.bin"))), mine);
+        QCOMPARE(after, before);
+        return;
+    }
+    // Said in words: the real name was not touched, and what became of the partial copy.
+    QVERIFY2(outcome.info.contains(QStringLiteral("big.bin on the server was left as it was")),
+             qPrintable(outcome.info));
+    QCOMPARE(readFile(s.path(QStringLiteral("big.bin"))), old);
+    if (leftoverStays) {
+        QCOMPARE(after.size(), before.size() + 1);
+        for (const QString& name : before)
+            after.removeOne(name);
+        const QString leftover = after.first();
+        QVERIFY(leftover.startsWith(QLatin1String(".velmora-upload-")));
+        QVERIFY2(outcome.info.contains(leftover), qPrintable(outcome.info));
+    } else {
+        QCOMPARE(after, before);
+    }
 }
 
 void tst_Inet::failuresToConnect()

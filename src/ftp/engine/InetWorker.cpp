@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,6 +31,7 @@ namespace {
 constexpr qsizetype MaxListingBytes = 64 * 1024 * 1024;
 constexpr long ReceiveBufferBytes = 512 * 1024;
 constexpr long SendBufferBytes = 2 * 1024 * 1024;
+constexpr int CleanUpSeconds = 10;
 
 struct Curl_slist_free
 {
@@ -263,6 +266,12 @@ void applyName(QStringList& path, bool& absolute, const QString& name)
     }
 }
 
+// The server does not know the command at all, as opposed to refusing it here.
+bool notImplemented(int replyCode)
+{
+    return replyCode == 500 || replyCode == 502 || replyCode == 504;
+}
+
 bool connectionLost(CURLcode rc)
 {
     switch (rc) {
@@ -286,6 +295,11 @@ QString InetSession::identity() const
 void InetWorker::CurlCleanup::operator()(CURL* curl) const
 {
     curl_easy_cleanup(curl);
+}
+
+void InetWorker::MultiCleanup::operator()(CURLM* multi) const
+{
+    curl_multi_cleanup(multi);
 }
 
 InetWorker::InetWorker() = default;
@@ -327,12 +341,14 @@ void InetWorker::resetIfAskedLocked()
 
 void InetWorker::resetSession()
 {
+    m_multi.reset();
     m_curl.reset();
     m_identity.clear();
     m_path.clear();
     m_absolute = false;
     m_latin1 = false;
     m_noMlsd = false;
+    m_noRename = false;
     m_connected = false;
     m_state = 0;
 }
@@ -356,7 +372,9 @@ InetOutcome InetWorker::run(const InetJob& job, Job& runner, StateSink stateChan
         }
         if (!m_curl)
             m_curl.reset(curl_easy_init());
-        if (!m_curl) {
+        if (!m_multi)
+            m_multi.reset(curl_multi_init());
+        if (!m_curl || !m_multi) {
             outcome.code = InetErrors::OtherFailure;
             outcome.info = tr("The transfer library could not be started.");
         } else {
@@ -437,7 +455,8 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
     CURL* curl = m_curl.get();
     curl_easy_reset(curl);
     t.worker = this;
-    t.cancel = m_runner->token();
+    if (!request.finishing)
+        t.cancel = m_runner->token();
     t.curl = curl;
     if (!m_connected) {
         m_state = 0;
@@ -509,7 +528,7 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
         set(CURLOPT_READDATA, &t);
     }
     if (rc == CURLE_OK)
-        rc = curl_easy_perform(curl);
+        rc = drive(curl);
 
     if (!t.partialLine.isEmpty())
         t.reply(t.partialLine);
@@ -521,7 +540,34 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
     return rc;
 }
 
-InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t) const
+CURLcode InetWorker::drive(CURL* curl)
+{
+    CURLM* multi = m_multi.get();
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    // libcurl 7.88 may miss a passive-mode reply that arrived with the one before it and then sleep
+    // until its next timer (200 ms) before opening the data connection; a short poll bounds that.
+    constexpr int PollMs = 5;
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc == CURLM_OK && running > 0)
+            mc = curl_multi_poll(multi, nullptr, 0, PollMs, nullptr);
+        if (mc != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            rc = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return rc;
+}
+
+InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t, bool cleaningUp) const
 {
     InetOutcome outcome;
     const QString detail = QString::fromUtf8(t.errorBuffer).trimmed();
@@ -530,7 +576,7 @@ InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t) const
         outcome.info = detail.isEmpty() || code < 1000 ? text : text + QStringLiteral(" (") + detail + u')';
         return outcome;
     };
-    if (rc == CURLE_ABORTED_BY_CALLBACK || stopped())
+    if (!cleaningUp && (rc == CURLE_ABORTED_BY_CALLBACK || stopped()))
         return fail(InetErrors::Cancelled, tr("Cancelled"));
     if (t.tls.rejected() && t.tls.presented()) {
         outcome.certificate = t.tls.presented();
@@ -658,12 +704,8 @@ InetOutcome InetWorker::changeFolder(const InetJob& job, const QString& name)
 
 InetOutcome InetWorker::quote(const InetJob& job, const QList<QByteArray>& commands, bool answerIsSize)
 {
-    SList list = makeList(commands);
-    Request request{url(job.session, target(QString()), true)};
-    request.noBody = true;
-    request.postQuote = list.get();
     Transfer t;
-    const CURLcode rc = list ? perform(job, t, request) : CURLE_OUT_OF_MEMORY;
+    const CURLcode rc = runCommands(job, target(QString()), commands, t, false);
     if (rc != CURLE_OK)
         return failure(rc, t);
     InetOutcome outcome;
@@ -759,23 +801,133 @@ InetOutcome InetWorker::send(const InetJob& job)
         outcome.info = local + QStringLiteral(": ") + systemText(!fd ? errno : EISDIR);
         return outcome;
     }
-
-    Request request{url(job.session, target(remote), false)};
-    request.read = &Transfer::readFile;
-    request.uploadSize = st.st_size;
-    Transfer t;
-    t.fd = fd.get();
-    t.reportProgress = true;
-    t.knownTotal = st.st_size;
-    const CURLcode rc = perform(job, t, request);
-    m_runner->reportProgress(t.done, st.st_size);
-    if (rc != CURLE_OK)
-        return failure(rc, t);
-    if (t.done != st.st_size) {
-        outcome.code = InetErrors::IncompleteTransfer;
-        outcome.info = tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(local).arg(t.done).arg(st.st_size);
+    Upload upload{fd.get(), st.st_size, target(remote), {}};
+    if (upload.folder.path.isEmpty() || upload.folder.path.last() == QLatin1String("..")) {
+        outcome.code = InetErrors::InvalidOperation;
+        outcome.info = tr("%1 is not a file name.").arg(remote);
+        return outcome;
     }
+    upload.name = upload.folder.path.takeLast();
+    if (m_noRename)
+        return sendUnder(job, upload, upload.name);
+
+    // Into a hidden name beside the target, renamed onto it only once the server holds every byte,
+    // so a cancel or a lost connection never leaves half a file where a good one was.
+    const QString hidden =
+        QStringLiteral(".velmora-upload-%1.part")
+            .arg(qulonglong(QRandomGenerator::global()->generate64() >> 16), 12, 16, QLatin1Char('0'));
+    outcome = sendUnder(job, upload, hidden);
+    if (outcome.code != InetErrors::None)
+        return outcome;
+
+    const QByteArray from = "RNFR " + encoded(hidden);
+    const QByteArray to = "RNTO " + encoded(upload.name);
+    Transfer renamed;
+    if (runCommands(job, upload.folder, {from, to}, renamed, true) == CURLE_OK)
+        return {};
+    if (notImplemented(renamed.lastReplyCode)) {
+        // A server that cannot rename gets the file under its name; only a failure is cleaned up.
+        m_noRename = true;
+        const QString left = removeLeftover(job, upload.folder, hidden, upload.name, true);
+        if (::lseek(upload.fd, 0, SEEK_SET) != 0) {
+            outcome.code = InetErrors::LocalFileFailed;
+            outcome.info = local + QStringLiteral(": ") + systemText(errno) + u' ' + left;
+            return outcome;
+        }
+        return sendUnder(job, upload, upload.name);
+    }
+    if (renamed.lastReplyCode >= 500) {
+        // Some servers rename nothing onto an existing name: the old file goes first.
+        Transfer deleted;
+        if (runCommands(job, upload.folder, {"DELE " + encoded(upload.name)}, deleted, true) == CURLE_OK) {
+            Transfer again;
+            if (runCommands(job, upload.folder, {from, to}, again, true) == CURLE_OK)
+                return {};
+            outcome = failure(CURLE_QUOTE_ERROR, again, true);
+            outcome.info = tr("The server deleted the old %1 but refused to give the sent copy its name (%2). "
+                              "The sent copy is on the server as %3.")
+                               .arg(upload.name, outcome.info, hidden);
+            return outcome;
+        }
+    }
+    outcome = failure(CURLE_QUOTE_ERROR, renamed, true);
+    outcome.info += u' ' + removeLeftover(job, upload.folder, hidden, upload.name, true);
     return outcome;
+}
+
+InetOutcome InetWorker::sendUnder(const InetJob& job, const Upload& upload, const QString& remoteName)
+{
+    Target file = upload.folder;
+    file.path.append(remoteName);
+    Request request{url(job.session, file, false)};
+    request.read = &Transfer::readFile;
+    request.uploadSize = upload.size;
+    Transfer t;
+    t.fd = upload.fd;
+    t.reportProgress = true;
+    t.knownTotal = upload.size;
+    const CURLcode rc = perform(job, t, request);
+    m_runner->reportProgress(t.done, upload.size);
+
+    InetOutcome outcome;
+    if (rc == CURLE_OK && t.done == upload.size) {
+        // The server's own count, where it gives one: a server that stored less is no success.
+        Transfer check;
+        bool known = false;
+        qint64 held = -1;
+        if (runCommands(job, upload.folder, {"TYPE I", "*SIZE " + encoded(remoteName)}, check, true) == CURLE_OK &&
+            check.lastReplyCode == 213)
+            held = check.lastReplyText.toLongLong(&known);
+        if (!known || held == upload.size)
+            return outcome;
+        outcome.code = InetErrors::IncompleteTransfer;
+        outcome.info =
+            tr("The server holds %1 of the %2 bytes sent of %3.").arg(held).arg(upload.size).arg(upload.name);
+    } else if (rc == CURLE_OK) {
+        outcome.code = InetErrors::IncompleteTransfer;
+        outcome.info =
+            tr("The transfer of %1 stopped after %2 of %3 bytes.").arg(upload.name).arg(t.done).arg(upload.size);
+    } else if (rc == CURLE_ABORTED_BY_CALLBACK || stopped()) {
+        outcome.code = InetErrors::Cancelled;
+        outcome.info = tr("The transfer of %1 was cancelled.").arg(upload.name);
+    } else {
+        outcome = failure(rc, t);
+    }
+    outcome.info += u' ' + removeLeftover(job, upload.folder, remoteName, upload.name, remoteName != upload.name);
+    return outcome;
+}
+
+CURLcode InetWorker::runCommands(const InetJob& job, const Target& folder, const QList<QByteArray>& commands,
+                                 Transfer& t, bool finishing)
+{
+    const SList list = makeList(commands);
+    if (!list)
+        return CURLE_OUT_OF_MEMORY;
+    Request request{url(job.session, folder, true)};
+    request.noBody = true;
+    request.postQuote = list.get();
+    request.finishing = finishing;
+    if (!finishing)
+        return perform(job, t, request);
+    // A clean-up after a cancel or a lost server must not hold the window for the whole time-out.
+    InetJob bounded = job;
+    int& seconds = bounded.session.timeoutSeconds;
+    seconds = seconds > 0 ? std::min(seconds, CleanUpSeconds) : CleanUpSeconds;
+    return perform(bounded, t, request);
+}
+
+QString InetWorker::removeLeftover(const InetJob& job, const Target& folder, const QString& name,
+                                   const QString& targetName, bool hidden)
+{
+    Transfer t;
+    const CURLcode rc = runCommands(job, folder, {"DELE " + encoded(name)}, t, true);
+    if (rc == CURLE_OK)
+        return hidden ? tr("%1 on the server was left as it was, and the partial copy was deleted.").arg(targetName)
+                      : tr("The partial file %1 was deleted from the server.").arg(name);
+    const QString reason = failure(rc, t, true).info;
+    return hidden ? tr("%1 on the server was left as it was; the partial copy %2 could not be deleted (%3).")
+                        .arg(targetName, name, reason)
+                  : tr("The partial file %1 could not be deleted from the server (%2).").arg(name, reason);
 }
 
 InetOutcome InetWorker::close()

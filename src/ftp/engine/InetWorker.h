@@ -85,6 +85,10 @@ private:
     {
         void operator()(CURL* curl) const;
     };
+    struct MultiCleanup
+    {
+        void operator()(CURLM* multi) const;
+    };
 
     void resetIfAskedLocked();
     // Closes the connection and forgets the remote folder.
@@ -103,10 +107,31 @@ private:
         QStringList path;
         bool absolute = false;
     };
+    // A local file (`fd`, `size` bytes) to be sent as `name` in `folder`.
+    struct Upload
+    {
+        int fd = -1;
+        qint64 size = 0;
+        Target folder;
+        QString name;
+    };
+    // Sends the file as `remoteName` in its folder and checks the size the server holds; on
+    // failure or cancel the partial file is deleted again.
+    InetOutcome sendUnder(const InetJob& job, const Upload& upload, const QString& remoteName);
+    // Commands run in `folder`; after the transfer they follow when `finishing` (a clean-up that
+    // must run even when the command was cancelled, within a short time limit).
+    CURLcode runCommands(const InetJob& job, const Target& folder, const QList<QByteArray>& commands, Transfer& t,
+                         bool finishing);
+    // Deletes `name` in `folder` that a send to `targetName` left behind (a hidden copy or the
+    // partial file itself); the sentence that says how it went.
+    QString removeLeftover(const InetJob& job, const Target& folder, const QString& name, const QString& targetName,
+                           bool hidden);
+
     // What one libcurl transfer is asked to do.
     struct Request
     {
         QByteArray url;
+        bool finishing = false; // runs even when the command was cancelled
         bool noBody = false;
         const char* customRequest = nullptr;
         bool namesOnly = false;
@@ -117,7 +142,10 @@ private:
     };
 
     CURLcode perform(const InetJob& job, Transfer& t, const Request& request);
-    InetOutcome failure(CURLcode rc, const Transfer& t) const;
+    // Runs the prepared transfer on the multi handle to its end.
+    CURLcode drive(CURL* curl);
+    // What went wrong, in the control's numbers; a clean-up reports its own failure, not the cancel.
+    InetOutcome failure(CURLcode rc, const Transfer& t, bool cleaningUp = false) const;
     // The current folder with `name` applied to it.
     Target target(const QString& name) const;
     QByteArray url(const InetSession& session, const Target& target, bool directory) const;
@@ -130,12 +158,16 @@ private:
     quint64 m_resetsDone = 0;
     Job* m_runner = nullptr; // of the running command
     StateSink m_stateSink;
+    // The multi handle keeps the connection between commands and lets each transfer be driven
+    // with a short poll (see perform); it goes before the easy handle.
     std::unique_ptr<CURL, CurlCleanup> m_curl;
+    std::unique_ptr<CURLM, MultiCleanup> m_multi;
     QString m_identity;
     QStringList m_path; // the remote folder, relative to the log-on folder unless m_absolute
     bool m_absolute = false;
-    bool m_latin1 = false; // the server's names are not UTF-8
-    bool m_noMlsd = false; // the server does not know MLSD
+    bool m_latin1 = false;   // the server's names are not UTF-8
+    bool m_noMlsd = false;   // the server does not know MLSD
+    bool m_noRename = false; // the server does not know RNFR
     bool m_connected = false;
     int m_state = 0;
 };

@@ -511,6 +511,9 @@ void frmFTP::cmdsend_Click()
     if (started && !WaitForFtp())
         return;
     showTransfer(false);
+    // A cancelled send says what became of the file on the server.
+    if (started && ITC->ResponseCode() == InetErrors::Cancelled && !ITC->ResponseInfo().isEmpty())
+        ui().message(this, ITC->ResponseInfo(), Buttons::Ok, Icon::Information, tr("Transfer Cancelled"));
     if (started && m_connected)
         RefreshRemoteList();
 }
