@@ -12,8 +12,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <sys/mount.h>
 
 using A = UiServices::Answer;
 using B = UiServices::Buttons;
@@ -31,6 +34,44 @@ void leave(QWidget* w)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
 }
+
+// Another program on the same database file: a connection of its own.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString& path) : m_name(QStringLiteral("other-program-%1").arg(++serial()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open())
+            qWarning("other program: %s", qPrintable(db.lastError().text()));
+    }
+    ~OtherProgram()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString& statement)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (q.exec(statement))
+            return true;
+        qWarning("other program: %s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+        return false;
+    }
+
+private:
+    static int& serial()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString m_name;
+};
 
 } // namespace
 
@@ -69,6 +110,11 @@ class tst_ContactEditor : public QObject
         emit c->activated(index);
     }
     void ok() { ctl<QPushButton>("cmdOk")->click(); }
+    ScriptedUiServices::Call lastMessage()
+    {
+        const QList<ScriptedUiServices::Call> messages = ui().messages();
+        return messages.isEmpty() ? ScriptedUiServices::Call{} : messages.last();
+    }
     void newEditor()
     {
         m_editor = std::make_unique<frmAddress>();
@@ -400,6 +446,151 @@ private slots:
         QCOMPARE(stored(4).name, QStringLiteral("Changed"));
         QCOMPARE(stored(4).bCity, QStringLiteral("Leeds"));
         QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from EMails where SrNo=4")), 0);
+    }
+
+    // Another copy of the suite (a connection of its own on the same file) changes contact 4 while
+    // this editor has it open: the save is not made behind anybody's back.
+    void changedMeanwhileIsAskedAbout_data()
+    {
+        QTest::addColumn<A>("answer");
+        QTest::addRow("cancel: back to my changes") << A::Cancel;
+        QTest::addRow("no: their version shown") << A::No;
+        QTest::addRow("yes: mine over theirs") << A::Yes;
+    }
+    void changedMeanwhileIsAskedAbout()
+    {
+        QFETCH(A, answer);
+        addMary();
+        QVERIFY(editContact(4));
+        setText("txtNickName", QStringLiteral("Molly"));
+        {
+            OtherProgram other(m_db->databasePath());
+            QVERIFY(other.exec(QStringLiteral("update Home set hMobile = '0700' where SrNo = 4")));
+        }
+        ui().answerMessage(answer);
+        ok();
+        QCOMPARE(lastMessage().title, QStringLiteral("Contact Changed"));
+        QVERIFY2(
+            lastMessage().text.startsWith(QStringLiteral("Contact 4 was changed by someone else after you opened it.")),
+            qPrintable(lastMessage().text));
+        QCOMPARE(lastMessage().buttons, B::YesNoCancel);
+        const Contact now = stored(4);
+        if (answer == A::Yes) {
+            QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+            QCOMPARE(now.nickName, QStringLiteral("Molly"));
+            QCOMPARE(now.hMobile, QStringLiteral("113"));
+            return;
+        }
+        QVERIFY(m_editor->isVisible());
+        QCOMPARE(now.nickName, QStringLiteral("May"));
+        QCOMPARE(now.hMobile, QStringLiteral("0700"));
+        QCOMPARE(ctl("txtNickName")->text(), answer == A::No ? QStringLiteral("May") : QStringLiteral("Molly"));
+        QCOMPARE(ctl("txtHMobile")->text(), answer == A::No ? QStringLiteral("0700") : QStringLiteral("113"));
+        if (answer == A::No) {
+            // Their version is now the one this editor started from: saving it again asks nothing.
+            setText("txtNickName", QStringLiteral("Molly"));
+            ok();
+            QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+            QCOMPARE(stored(4).nickName, QStringLiteral("Molly"));
+            QCOMPARE(stored(4).hMobile, QStringLiteral("0700"));
+        }
+    }
+
+    void deletedMeanwhileCanBeSavedAsNew()
+    {
+        addMary();
+        QVERIFY(editContact(4));
+        setText("txtNickName", QStringLiteral("Molly"));
+        {
+            OtherProgram other(m_db->databasePath());
+            QVERIFY(other.exec(QStringLiteral("pragma foreign_keys = on")));
+            QVERIFY(other.exec(QStringLiteral("delete from Names where SrNo = 4")));
+        }
+        ui().answerMessage(A::Yes);
+        ok();
+        QCOMPARE(lastMessage().title, QStringLiteral("Contact Deleted"));
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        const qint64 number = m_db->scalar(QStringLiteral("select SrNo from Names where Name = 'Mary Major'"));
+        QCOMPARE(stored(number).nickName, QStringLiteral("Molly"));
+        QCOMPARE(stored(number).hMobile, QStringLiteral("113"));
+    }
+
+    // Another program writing at the same moment is waited for, not taken for wrong data; one that
+    // keeps the book locked is named as the cause, and nothing typed is lost.
+    void anotherProgramsLockIsWaitedForThenNamed_data()
+    {
+        QTest::addColumn<int>("releaseAfterMs"); // 0: never
+        QTest::addRow("a save of a moment") << 700;
+        QTest::addRow("held for good") << 0;
+    }
+    void anotherProgramsLockIsWaitedForThenNamed()
+    {
+        QFETCH(int, releaseAfterMs);
+        newEditor();
+        setText("txtName", QStringLiteral("Ann Lee"));
+        OtherProgram other(m_db->databasePath());
+        QVERIFY(other.exec(QStringLiteral("begin immediate")));
+        QVERIFY(other.exec(QStringLiteral("insert into Groups (GroupID, GroupName) values (7, 'Other')")));
+        if (releaseAfterMs > 0)
+            QTimer::singleShot(releaseAfterMs, [&other] { QVERIFY(other.exec(QStringLiteral("commit"))); });
+        else
+            ui().answerMessage(A::Ok);
+        QElapsedTimer clock;
+        clock.start();
+        ok();
+        if (releaseAfterMs > 0) {
+            QVERIFY(clock.elapsed() >= releaseAfterMs - 50);
+            QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+            QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Names where Name = 'Ann Lee'")), 1);
+            QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Groups where GroupID = 7")), 1);
+            return;
+        }
+        QCOMPARE(lastMessage().title, QStringLiteral("Not Saved"));
+        QVERIFY2(lastMessage().text.startsWith(QStringLiteral("Another program is changing the address book")),
+                 qPrintable(lastMessage().text));
+        QVERIFY(m_editor->isVisible());
+        QVERIFY(ctl<QPushButton>("cmdCancel")->isEnabled());
+        QCOMPARE(ctl("txtName")->text(), QStringLiteral("Ann Lee"));
+        QVERIFY(other.exec(QStringLiteral("rollback")));
+        ok();
+        QCOMPARE(m_editor->result(), int(QDialog::Accepted));
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Names where Name = 'Ann Lee'")), 1);
+    }
+
+    // A book on a read-only disk is said to be read-only when opened and when a save fails.
+    void readOnlyBookIsNamed()
+    {
+        const QString folder = m_world->appDir();
+        const QByteArray book = QFile::encodeName(folder);
+        modMain::closeDatabase();
+        QFile copy(m_db->databasePath());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QByteArray bytes = copy.readAll();
+        copy.close();
+        if (::mount("none", book.constData(), "tmpfs", 0, nullptr) != 0)
+            QSKIP("cannot mount a tmpfs here (needs the right to mount)");
+        const auto unmount = qScopeGuard([&] {
+            modMain::closeDatabase();
+            ::umount(book.constData());
+            QVERIFY(modMain::openDatabase());
+        });
+        QFile file(m_db->databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(::mount("none", book.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        QVERIFY(modMain::openDatabase());
+        QVERIFY(!modMain::writable());
+
+        newEditor();
+        setText("txtName", QStringLiteral("Ann Lee"));
+        ui().answerMessage(A::Ok);
+        ok();
+        QCOMPARE(lastMessage().title, QStringLiteral("Not Saved"));
+        QVERIFY2(
+            lastMessage().text.startsWith(QStringLiteral("The address book %1 is read-only").arg(m_db->databasePath())),
+            qPrintable(lastMessage().text));
+        QVERIFY(m_editor->isVisible());
+        m_editor.reset();
     }
 
     void cancelWritesNothing()

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace {
 
 struct Text
@@ -340,6 +342,13 @@ Status create(const QString& path)
     return {};
 }
 
+bool writable(const QString& path)
+{
+    const QFileInfo info(path);
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+}
+
 Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
 {
     if (!QFileInfo::exists(path)) {
@@ -357,6 +366,7 @@ Result<QSqlDatabase> open(const QString& path, const QString& connectionName)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     Status ready;
     if (!db.open())
         ready = SqlRun::error(db.lastError(), Source);

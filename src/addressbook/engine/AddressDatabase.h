@@ -40,4 +40,13 @@ Status create(const QString& path);
 // open fails with the reason and the file is left exactly as it was.
 Result<QSqlDatabase> open(const QString& path, const QString& connectionName);
 
+// Whether changes to the database at `path` can be written: the file and the folder that takes its
+// journal both writable (a read-only mount counts for the superuser too).
+bool writable(const QString& path);
+
+// How long a statement waits for another program's lock before it fails as busy: long enough for
+// any save, short enough that the window does not visibly freeze; longer waits are the caller's,
+// with the window painting.
+inline constexpr int BusyTimeoutMs = 250;
+
 } // namespace AddressDatabase

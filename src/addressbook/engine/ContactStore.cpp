@@ -172,18 +172,32 @@ Result<Contact> load(qint64 srNo)
     return c;
 }
 
-Result<qint64> save(const Contact& contact, std::optional<qint64> srNo)
+Result<qint64> save(const Contact& contact, std::optional<qint64> srNo, const Contact* expected)
 {
-    QSqlDatabase db = modMain::connection();
-    if (!db.transaction())
-        return SqlRun::error(db.lastError(), Source);
-    auto fail = [&db](const AppError& error) -> Result<qint64> {
-        db.rollback();
+    // The write lock first: a transaction that reads and only then writes is refused at once when
+    // another program writes meanwhile, where this one waits for it.
+    if (Result<QSqlQuery> begun = run(QStringLiteral("BEGIN IMMEDIATE")); !begun)
+        return begun.error();
+    auto fail = [](const AppError& error) -> Result<qint64> {
+        (void)run(QStringLiteral("ROLLBACK"));
         return error;
     };
     qint64 number = 0;
     if (srNo) {
         number = *srNo;
+        if (expected) {
+            Result<Contact> stored = load(number);
+            if (!stored && stored.error().is(AppError::Domain::Application, 3021))
+                return fail(AppError::application(
+                    DeletedMeanwhile, Source,
+                    Text::tr("Contact %1 was deleted by someone else after you opened it.").arg(number)));
+            if (!stored)
+                return fail(stored.error());
+            if (!(*stored == *expected))
+                return fail(AppError::application(
+                    ChangedMeanwhile, Source,
+                    Text::tr("Contact %1 was changed by someone else after you opened it.").arg(number)));
+        }
         // The old rows go first (their e-mail, home and business rows with them); inside the
         // transaction, so a refused row below brings them back.
         if (Result<QSqlQuery> q = run(AddressQueries::deleteEditedContact(number)); !q)
@@ -196,8 +210,8 @@ Result<qint64> save(const Contact& contact, std::optional<qint64> srNo)
     }
     if (Status written = writeRows(contact, number); !written)
         return fail(written.error());
-    if (!db.commit())
-        return fail(SqlRun::error(db.lastError(), Source));
+    if (Result<QSqlQuery> committed = run(QStringLiteral("COMMIT")); !committed)
+        return fail(committed.error());
     return number;
 }
 

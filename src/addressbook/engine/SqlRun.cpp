@@ -26,6 +26,18 @@ AppError error(const QSqlError& error, const QString& source)
     return AppError::sqlite(number, source, text);
 }
 
+// Extended codes carry the primary one in their low byte.
+bool isBusy(const AppError& error)
+{
+    const qint64 primary = error.number & 0xff;
+    return error.domain == AppError::Domain::Sqlite && (primary == 5 || primary == 6);
+}
+
+bool isReadOnly(const AppError& error)
+{
+    return error.domain == AppError::Domain::Sqlite && (error.number & 0xff) == 8;
+}
+
 Result<QSqlQuery> query(const QSqlDatabase& db, const QString& statement, const QString& source,
                         const QVariantList& values)
 {

@@ -13,6 +13,18 @@ QString& currentName()
     return name;
 }
 
+struct OpenBook
+{
+    QString path;
+    bool writable = true;
+};
+
+OpenBook& openBook()
+{
+    static OpenBook book;
+    return book;
+}
+
 Result<QStringList> firstColumn(const QString& statement)
 {
     Result<QSqlQuery> q = SqlRun::query(modMain::connection(), statement, Source);
@@ -32,12 +44,24 @@ Status openDatabase()
 {
     static int serial = 0;
     const QString name = QStringLiteral("velmora-addressbook-") + QString::number(++serial);
-    Result<QSqlDatabase> db = AddressDatabase::open(AddressDatabase::defaultPath(), name);
+    const QString path = AddressDatabase::defaultPath();
+    Result<QSqlDatabase> db = AddressDatabase::open(path, name);
     if (!db)
         return db.error();
     closeDatabase();
     currentName() = name;
+    openBook() = {path, AddressDatabase::writable(path)};
     return {};
+}
+
+QString databasePath()
+{
+    return openBook().path;
+}
+
+bool writable()
+{
+    return openBook().writable;
 }
 
 QSqlDatabase connection()

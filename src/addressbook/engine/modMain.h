@@ -14,6 +14,10 @@ namespace modMain {
 Status openDatabase();
 // The shared connection; not open before the first successful openDatabase().
 QSqlDatabase connection();
+// The database file of the shared connection, and whether changes to it can be written (false for a
+// read-only file, folder or mount); both as found by the last successful openDatabase().
+QString databasePath();
+bool writable();
 // Ends the shared connection (the end of the program, or a test's end).
 void closeDatabase();
 

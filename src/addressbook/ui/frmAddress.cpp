@@ -3,9 +3,11 @@
 #include "addressbook/engine/BirthDate.h"
 #include "addressbook/engine/ContactStore.h"
 #include "addressbook/engine/modGetFunctions.h"
+#include "addressbook/ui/DatabaseWait.h"
 #include "addressbook/ui/modMainCombos.h"
 #include "platform/IconProvider.h"
 #include "platform/UiServices.h"
+#include "shell/ErrorBoxes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,6 +25,7 @@
 
 namespace {
 
+using A = UiServices::Answer;
 using B = UiServices::Buttons;
 using I = UiServices::Icon;
 
@@ -286,7 +289,13 @@ Status frmAddress::configureEdit(qint64 vSrNo)
     Result<Contact> loaded = ContactStore::load(vSrNo);
     if (!loaded)
         return loaded.error();
-    const Contact& c = *loaded;
+    m_stored = std::make_unique<Contact>(*loaded);
+    showContact(*loaded);
+    return {};
+}
+
+void frmAddress::showContact(const Contact& c)
+{
     cboSalutation->setEditText(c.salutation);
     txtName->setText(c.name);
     txtNickName->setText(c.nickName);
@@ -316,7 +325,6 @@ Status frmAddress::configureEdit(qint64 vSrNo)
 
     showCityState(cboHCity, txtHState);
     showCityState(cboBCity, txtBState);
-    return {};
 }
 
 Contact frmAddress::contact() const
@@ -381,9 +389,26 @@ void frmAddress::cmdOk_Click()
             city->setEditText(city->itemText(0));
         }
     }
-    const std::optional<qint64> existing = flag == u"Modify" ? std::optional<qint64>(SrNo) : std::nullopt;
-    const Result<qint64> saved = ContactStore::save(contact(), existing);
+    const Contact entered = contact();
+    std::optional<qint64> target = flag == u"Modify" ? std::optional<qint64>(SrNo) : std::nullopt;
+    const Contact* expected = target ? m_stored.get() : nullptr;
+    Result<qint64> saved = 0;
+    while (!(saved = DatabaseWait::whileBusy<qint64>([&] { return ContactStore::save(entered, target, expected); }))) {
+        const Conflict answer = askAboutConflict(saved.error());
+        if (answer == Conflict::Stop)
+            return;
+        if (answer == Conflict::NotAConflict)
+            break;
+        expected = nullptr;
+        if (answer == Conflict::SaveAsNew)
+            target.reset();
+    }
     if (!saved) {
+        if (const QString why = DatabaseWait::cause(saved.error()); !why.isEmpty()) {
+            ui().message(this, why + QStringLiteral("\r\n\r\n") + tr("What you entered is still here."), B::Ok,
+                         I::Exclamation, tr("Not Saved"));
+            return;
+        }
         ui().message(this,
                      tr("There is an error in the data you entered,\r\nplease correct the entry and try again!\r\n"
                         "The most likely error is that you tried\r\nto enter a City/Town instead of selecting one\r\n"
@@ -396,6 +421,32 @@ void frmAddress::cmdOk_Click()
     SrNo = 0;
     flag.clear();
     accept();
+}
+
+frmAddress::Conflict frmAddress::askAboutConflict(const AppError& error)
+{
+    if (error.is(AppError::Domain::Application, ContactStore::ChangedMeanwhile)) {
+        const A answer = ui().message(
+            this,
+            error.description + QStringLiteral("\r\n\r\n") +
+                tr("Yes: save your version over theirs.\r\nNo: show their version instead (your changes are "
+                   "dropped).\r\nCancel: go back to your changes."),
+            B::YesNoCancel, I::Exclamation, tr("Contact Changed"));
+        if (answer == A::Yes)
+            return Conflict::Overwrite;
+        if (answer == A::No) {
+            if (Status reloaded = configureEdit(SrNo); !reloaded)
+                ShowSystemError(reloaded.error(), this);
+        }
+        return Conflict::Stop;
+    }
+    if (error.is(AppError::Domain::Application, ContactStore::DeletedMeanwhile)) {
+        const A answer = ui().message(
+            this, error.description + QStringLiteral("\r\n\r\n") + tr("Save your version as a new contact?"), B::YesNo,
+            I::Exclamation, tr("Contact Deleted"));
+        return answer == A::Yes ? Conflict::SaveAsNew : Conflict::Stop;
+    }
+    return Conflict::NotAConflict;
 }
 
 void frmAddress::cmdCancel_Click()

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -50,6 +52,13 @@ private:
     void showCityState(QComboBox* city, QLineEdit* state);
     void fillLists();
     Contact contact() const;
+    void showContact(const Contact& c);
+    // After a refused save that met another change of the contact: what the user wants done.
+    enum class Conflict { NotAConflict, Overwrite, SaveAsNew, Stop };
+    Conflict askAboutConflict(const AppError& error);
+
+    // The contact as it was stored when the editor loaded it; a save compares it with the stored rows.
+    std::unique_ptr<Contact> m_stored;
 
     QTabWidget* m_tabs = nullptr;
     QComboBox* cboSalutation = nullptr;

@@ -5,6 +5,7 @@
 #include "addressbook/engine/ContactStore.h"
 #include "addressbook/engine/modMain.h"
 #include "addressbook/ui/AddressBookMenus.h"
+#include "addressbook/ui/DatabaseWait.h"
 #include "addressbook/ui/frmAddress.h"
 #include "platform/IconProvider.h"
 #include "platform/UiServices.h"
@@ -449,7 +450,8 @@ void frmAddressBook::deleteChecked()
                                 B::YesNoDefaultNo, I::Question, tr("Confirm Deletion...")) == A::Yes;
         },
         [&rows](int row) -> Status {
-            if (Status removed = ContactStore::remove(rows.row(row).id); !removed)
+            const qint64 id = rows.row(row).id;
+            if (Status removed = DatabaseWait::whileBusy<void>([id] { return ContactStore::remove(id); }); !removed)
                 return removed;
             rows.removeRowAt(row);
             return {};
@@ -457,7 +459,7 @@ void frmAddressBook::deleteChecked()
     });
     rows.setAllChecked(false);
     if (!scanned)
-        ShowSystemError(scanned.error(), this);
+        DatabaseWait::showFailure(scanned.error(), this);
 }
 
 void frmAddressBook::deleteKey()
@@ -469,8 +471,9 @@ void frmAddressBook::deleteKey()
     if (ui().message(this, tr("Are you sure you want to delete\r%1 ?").arg(r.texts.value(0)), B::YesNoDefaultNo,
                      I::Question) != A::Yes)
         return;
-    if (Status removed = ContactStore::remove(r.id); !removed) {
-        ShowSystemError(removed.error(), this);
+    const qint64 id = r.id;
+    if (Status removed = DatabaseWait::whileBusy<void>([id] { return ContactStore::remove(id); }); !removed) {
+        DatabaseWait::showFailure(removed.error(), this);
         return;
     }
     Lv->model().removeRowAt(row);
