@@ -63,6 +63,7 @@ private slots:
     void wholeListings_data();
     void wholeListings();
     void namesInLatin1();
+    void namesOnly();
     void fuzzFindings();
 };
 
@@ -155,6 +156,11 @@ void tst_FtpList::rejectedLines_data()
     QTest::addRow("dos hour 13 PM") << QStringLiteral("05-05-97  13:31PM                  681 x");
     QTest::addRow("carriage return in a name") << QStringLiteral("01-11-10  10:00AM        38 chmod\r1");
     QTest::addRow("no name") << QStringLiteral("-rw-r--r--   1 root     root       190144 Apr 27  2001");
+    const QString unix = QStringLiteral("-rw-r--r--   1 root     root       190144 Apr 27  2001 ");
+    QTest::addRow("name of 256 bytes") << unix + QString(256, u'n');
+    QTest::addRow("name of 128 two-byte letters and one more") << unix + QString(128, u'\u00e9') + u'e';
+    QTest::addRow("name of ten megabytes") << unix + QString(10 * 1024 * 1024, u'n');
+    QTest::addRow("mlsd name of 256 bytes") << QStringLiteral("type=file;size=1; ") + QString(256, u'n');
 }
 
 void tst_FtpList::rejectedLines()
@@ -182,6 +188,11 @@ void tst_FtpList::acceptedSamples_data()
     }
     for (const QString& line : lines(QStringLiteral("commons-net/MLSx.goodsamples.txt")).mid(0, 7))
         QTest::addRow("mlsd: %s", qPrintable(line)) << line << line.section(QLatin1String("; "), 1);
+    // The longest names a file system holds.
+    const QString unix = QStringLiteral("-rw-r--r--   1 root     root       190144 Apr 27  2001 ");
+    QTest::addRow("name of 255 bytes") << unix + QString(255, u'n') << QString(255, u'n');
+    QTest::addRow("name of 127 two-byte letters and one more")
+        << unix + QString(127, u'\u00e9') + u'e' << QString(127, u'\u00e9') + u'e';
 }
 
 void tst_FtpList::acceptedSamples()
@@ -265,6 +276,17 @@ void tst_FtpList::wholeListings()
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             name += u'/';
     QCOMPARE(got, expected);
+}
+
+// An NLST answer gives its names as they stand, but not those that could not be shown as one line
+// or asked for again.
+void tst_FtpList::namesOnly()
+{
+    const QString listing = QStringLiteral(".\r\n..\r\nplain.txt\r\nwith blank\r\ncut\rhere\r\nnul") + QChar(u'\0') +
+                            QStringLiteral("x\r\n") + QString(256, u'n') + QStringLiteral("\r\n") + QString(255, u'm') +
+                            QStringLiteral("\nlast");
+    QCOMPARE(FtpListParser::parseNames(listing), (QStringList{QStringLiteral("plain.txt"), QStringLiteral("with blank"),
+                                                              QString(255, u'm'), QStringLiteral("last")}));
 }
 
 // The same MLSD listing sent in UTF-8 and in Latin-1 reads the same.

@@ -397,6 +397,12 @@ void tst_FtpWindow::receive()
     QCOMPARE(lastMessage().text, QStringLiteral("File a.txt already exists."));
     QCOMPARE(lastMessage().title, QStringLiteral("Recieve"));
     QCOMPARE(readFile(m_local->filePath(QStringLiteral("a.txt"))), QByteArray("mine"));
+    // Deleted by another program: no longer in the way.
+    QVERIFY(QFile::remove(m_local->filePath(QStringLiteral("a.txt"))));
+    const int before = int(ui().messages().size());
+    click("cmdreceive");
+    QCOMPARE(ui().messages().size(), before);
+    QCOMPARE(readFile(m_local->filePath(QStringLiteral("a.txt"))), QByteArray("hello"));
 
     selectRemote(QStringLiteral("sub/"));
     ui().answerMessage(Answer::Ok);
@@ -817,6 +823,22 @@ void tst_FtpWindow::localLists()
     emit folders->itemActivated(inner.first());
     QCOMPARE(texts(files), QStringList{"deep.txt"});
     QVERIFY(folders->path().endsWith(QLatin1String("/inner")));
+
+    // The lists follow what other programs do to the disk: with F5, and when they get the focus.
+    writeFile(m_local->filePath(QStringLiteral("inner/new.txt")), "n");
+    QDir(m_local->path()).mkdir(QStringLiteral("inner/sub"));
+    QTest::keyClick(files, Qt::Key_F5);
+    QCOMPARE(texts(files), (QStringList{"deep.txt", "new.txt"}));
+    QVERIFY(!folders->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
+    QFile::remove(m_local->filePath(QStringLiteral("inner/deep.txt")));
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(files, &focusIn);
+    QCOMPARE(texts(files), QStringList{"new.txt"});
+    // A folder that went away leaves its nearest ancestor listed.
+    QVERIFY(QDir(m_local->filePath(QStringLiteral("inner"))).removeRecursively());
+    QTest::keyClick(folders, Qt::Key_F5);
+    QCOMPARE(QFileInfo(folders->path()).canonicalFilePath(), QFileInfo(m_local->path()).canonicalFilePath());
+    QCOMPARE(texts(files), QStringList{"local.txt"});
 
     // Choosing a volume lists its root.
     const int rootIndex = drives->findData(QStringLiteral("/"));

@@ -252,19 +252,25 @@ std::optional<FtpListEntry> parseMlsd(QStringView line)
 
 namespace FtpListParser {
 
+bool acceptableName(QStringView name)
+{
+    // A name with a carriage return or NUL could be neither shown as one line nor asked for again.
+    return !name.isEmpty() && !name.contains(u'\r') && !name.contains(u'\0') && name.size() <= MaxNameBytes &&
+           name.toUtf8().size() <= MaxNameBytes;
+}
+
 std::optional<FtpListEntry> parseLine(QStringView line)
 {
     while (line.endsWith(u'\r') || line.endsWith(u'\n'))
         line.chop(1);
-    if (line.isEmpty())
+    if (line.isEmpty() || line.size() > MaxLineLength)
         return std::nullopt;
     const qsizetype firstBlank = line.indexOf(u' ');
     const QStringView first = firstBlank < 0 ? line : line.left(firstBlank);
     std::optional<FtpListEntry> entry = first.contains(u'=') && first.endsWith(u';') ? parseMlsd(line)
                                         : line[0].isDigit()                          ? parseDos(line)
                                                                                      : parseUnix(line);
-    // A name with a carriage return or NUL could be neither shown as one line nor asked for again.
-    if (entry && (entry->name.isEmpty() || entry->name.contains(u'\r') || entry->name.contains(u'\0')))
+    if (entry && !acceptableName(entry->name))
         return std::nullopt;
     return entry;
 }
@@ -287,6 +293,18 @@ QList<FtpListEntry> parse(const QString& listing)
             entries.append(std::move(*entry));
     }
     return entries;
+}
+
+QStringList parseNames(const QString& listing)
+{
+    QStringList names;
+    for (QStringView line : QStringView(listing).split(u'\n')) {
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line != u"." && line != u".." && acceptableName(line))
+            names.append(line.toString());
+    }
+    return names;
 }
 
 } // namespace FtpListParser

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -27,6 +28,15 @@ struct FtpListEntry
 // unknown systems) are passed over.
 namespace FtpListParser {
 
+// The longest name a listing may give, in UTF-8 bytes, as file systems allow; a longer one can be
+// neither stored nor shown sensibly, and the line is passed over. Longer lines than any entry with
+// such a name are passed over unread.
+inline constexpr qsizetype MaxNameBytes = 255;
+inline constexpr qsizetype MaxLineLength = 4096;
+
+// Whether `name` can be listed: not empty, no carriage return or NUL, at most MaxNameBytes.
+bool acceptableName(QStringView name);
+
 // One line without its line end; nullopt when it is not a listing entry.
 std::optional<FtpListEntry> parseLine(QStringView line);
 
@@ -35,5 +45,9 @@ QString decode(const QByteArray& bytes, bool* latin1 = nullptr);
 
 // A whole listing: every line that is an entry, in the server's order.
 QList<FtpListEntry> parse(const QString& listing);
+
+// An NLST answer: one name per line, in the server's order, without "." and ".." and without names
+// that acceptableName refuses.
+QStringList parseNames(const QString& listing);
 
 } // namespace FtpListParser

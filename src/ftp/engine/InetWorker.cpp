@@ -661,12 +661,8 @@ InetOutcome InetWorker::list(const InetJob& job)
         m_latin1 = m_latin1 || latin1;
         QString answer = QStringLiteral("./\r\n../\r\n");
         if (form == Form::NamesOnly) {
-            for (QStringView line : QStringView(listing).split(u'\n')) {
-                while (line.endsWith(u'\r'))
-                    line.chop(1);
-                if (!line.isEmpty() && line != u"." && line != u"..")
-                    answer += line + QStringLiteral("\r\n");
-            }
+            for (const QString& name : FtpListParser::parseNames(listing))
+                answer += name + QStringLiteral("\r\n");
         } else {
             const QList<FtpListEntry> entries = FtpListParser::parse(listing);
             // A listing in a form we cannot read still gives the names through NLST.

@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -244,6 +245,9 @@ void frmFTP::buildControls()
     connect(cmdCancelTransfer, &QToolButton::clicked, ITC, &Inet::Abort);
     connect(drvLocalDrive, &DriveListBox::driveChanged, this, &frmFTP::drvLocalDrive_Change);
     connect(dirLocalDir, &DirListBox::pathChanged, this, &frmFTP::dirLocalDir_Change);
+    dirLocalDir->installEventFilter(this);
+    filLocalFile->installEventFilter(this);
+
     connect(chkActiveMode, &QCheckBox::toggled, this, [this](bool active) {
         const Status saved = SettingsStore::save(mMain::AppName, QStringLiteral("FTP"), QStringLiteral("ActiveMode"),
                                                  active ? QStringLiteral("1") : QStringLiteral("0"));
@@ -474,6 +478,7 @@ void frmFTP::cmdreceive_Click()
         ui().message(this, tr("Please select a file to receive."), Buttons::Ok, Icon::Critical, tr("Error"));
         return;
     }
+    refreshLocal();
     if (filLocalFile->contains(s)) {
         ui().message(this, tr("File %1 already exists.").arg(s), Buttons::Ok, Icon::Information, tr("Recieve"));
         return;
@@ -498,6 +503,7 @@ void frmFTP::cmdsend_Click()
 {
     if (!IsFtpIdle(true))
         return;
+    refreshLocal();
     const QString name = filLocalFile->fileName();
     if (name.trimmed().isEmpty()) {
         ui().message(this, tr("Please select a file to send."), Buttons::Ok, Icon::Critical, tr("Error"));
@@ -592,6 +598,31 @@ void frmFTP::drvLocalDrive_Change(const QString& root)
 void frmFTP::dirLocalDir_Change(const QString& path)
 {
     filLocalFile->setPath(path);
+}
+
+void frmFTP::refreshLocal()
+{
+    dirLocalDir->refresh();
+    filLocalFile->refresh();
+}
+
+void frmFTP::keyPressEvent(QKeyEvent* event)
+{
+    // F5 anywhere in the window, as in file managers; the lists pass on keys they do not use.
+    if (event->matches(QKeySequence::Refresh)) {
+        refreshLocal();
+        if (m_connected && !ITC->StillExecuting())
+            RefreshRemoteList();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool frmFTP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == dirLocalDir || watched == filLocalFile))
+        refreshLocal();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmFTP::ITC_StateChanged(int state)

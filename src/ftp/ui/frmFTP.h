@@ -41,6 +41,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenus();
@@ -73,6 +75,8 @@ private:
     void cmdSize_Click();
     void drvLocalDrive_Change(const QString& root);
     void dirLocalDir_Change(const QString& path);
+    // The local lists follow the disk: on F5, when they get the focus, and before a transfer.
+    void refreshLocal();
     void ITC_StateChanged(int state);
     void ITC_Progress(qint64 done, qint64 total);
     void showTransfer(bool visible);

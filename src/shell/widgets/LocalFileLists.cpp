@@ -86,12 +86,44 @@ void DirListBox::fill()
         if (folder == m_path)
             setCurrentItem(item);
     }
-    const QFileInfoList children =
-        QDir(m_path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& child : children) {
-        auto* item = new QListWidgetItem(closed, indent.repeated(depth) + child.fileName(), this);
-        item->setData(Qt::UserRole, child.absoluteFilePath());
+    for (const QString& child : subfolders()) {
+        auto* item = new QListWidgetItem(closed, indent.repeated(depth) + QFileInfo(child).fileName(), this);
+        item->setData(Qt::UserRole, child);
     }
+}
+
+QStringList DirListBox::subfolders() const
+{
+    QStringList paths;
+    for (const QFileInfo& child :
+         QDir(m_path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        paths << child.absoluteFilePath();
+    return paths;
+}
+
+void DirListBox::refresh()
+{
+    if (m_path.isEmpty())
+        return;
+    QDir dir(m_path);
+    while (!QFileInfo(dir.absolutePath()).isDir() && dir.cdUp()) {
+    }
+    if (dir.absolutePath() != m_path) {
+        if (setPath(dir.absolutePath()))
+            emit pathChanged(m_path);
+        return;
+    }
+    // The entries after the current folder are its subfolders, in the order fill() gives.
+    QStringList shown;
+    bool below = false;
+    for (int i = 0; i < count(); ++i) {
+        const QString folder = item(i)->data(Qt::UserRole).toString();
+        if (below)
+            shown << folder;
+        below = below || folder == m_path;
+    }
+    if (shown != subfolders())
+        fill();
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
@@ -105,9 +137,14 @@ void FileListBox::setPath(const QString& path)
 void FileListBox::refresh()
 {
     const QString selected = fileName();
-    clear();
     const QStringList files =
         QDir(m_path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown << item(i)->text();
+    if (shown == files)
+        return;
+    clear();
     addItems(files);
     const QList<QListWidgetItem*> again = findItems(selected, Qt::MatchExactly);
     if (!selected.isEmpty() && !again.isEmpty())

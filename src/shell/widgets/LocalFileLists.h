@@ -34,12 +34,16 @@ public:
     QString path() const { return m_path; }
     // False when `path` is not a folder that can be listed; the list stays as it was.
     bool setPath(const QString& path);
+    // Lists what the disk holds now; when the current folder is gone, its nearest ancestor that is
+    // still there becomes the current folder (pathChanged). An unchanged folder is left untouched.
+    void refresh();
 
 signals:
     void pathChanged(const QString& path);
 
 private:
     void fill();
+    QStringList subfolders() const;
 
     QString m_path;
 };
@@ -54,6 +58,8 @@ public:
 
     QString path() const { return m_path; }
     void setPath(const QString& path);
+    // Lists what the disk holds now, keeping the selected file when it is still there; an unchanged
+    // list is left untouched.
     void refresh();
     // The selected file's name, or empty.
     QString fileName() const;
