@@ -55,6 +55,8 @@ bool FtpTestServer::start()
         args << QStringLiteral("--no-rename");
     if (m_options.noRenameOver)
         args << QStringLiteral("--no-rename-over");
+    if (m_options.stockTls)
+        args << QStringLiteral("--stock-tls");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(10000)) {

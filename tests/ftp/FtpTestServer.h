@@ -28,6 +28,7 @@ public:
         qint64 storeAtMost = 0;
         bool noRename = false;     // RNFR and RNTO unknown
         bool noRenameOver = false; // RNTO refused onto an existing name
+        bool stockTls = false;     // pyftpdlib's TLS data connections without the test server's mend
     };
 
     FtpTestServer(const QString& root, const Options& options);

@@ -7,7 +7,8 @@ every command it receives, send downloads slowly, and misbehave in the middle of
 closes the data connection after N bytes and then reports the transfer as complete. Uploads can be
 stored slowly (--slow-store), end the server after N bytes (--drop-store-after N) or keep only N
 bytes while reporting success (--store-at-most N); --no-rename leaves out RNFR and RNTO, and
---no-rename-over refuses to rename onto an existing name.
+--no-rename-over refuses to rename onto an existing name. --stock-tls leaves pyftpdlib's TLS data
+connections as they come (see SecureDataHandler).
 """
 import argparse
 import logging
@@ -38,6 +39,7 @@ parser.add_argument("--drop-store-after", type=int, default=0)
 parser.add_argument("--store-at-most", type=int, default=0)
 parser.add_argument("--no-rename", action="store_true")
 parser.add_argument("--no-rename-over", action="store_true")
+parser.add_argument("--stock-tls", action="store_true")
 args = parser.parse_args()
 
 logging.basicConfig(level=logging.ERROR)
@@ -169,7 +171,8 @@ if args.cert:
                 return True
             return super().readable()
 
-    Handler.dtp_handler = SecureDataHandler
+    if not args.stock_tls:
+        Handler.dtp_handler = SecureDataHandler
     Handler.certfile = args.cert
     Handler.keyfile = args.key
 

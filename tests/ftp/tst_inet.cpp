@@ -650,6 +650,20 @@ void tst_Inet::certificates()
     Inet insisting;
     insisting.setURL(QStringLiteral("ftpes://") + plainServer.address());
     QCOMPARE(run(insisting, QStringLiteral("DIR")).code, qint64(InetErrors::SecureChannelFailed));
+
+    // pyftpdlib 1.5 as it comes drops a data connection secured before its command, as every
+    // client does it: said in words the user can act on, not as a garbled passive-mode reply.
+    QTemporaryDir stockRoot;
+    options.stockTls = true;
+    FtpTestServer stock(stockRoot.path(), options);
+    QVERIFY2(stock.start(), qPrintable(stock.error()));
+    Inet withStock;
+    account(withStock, stock.address());
+    QVERIFY(withStock.certificateTrust().trust(stock.address(), FtpTestServer::fingerprint(certificate)));
+    const Outcome dropped = run(withStock, QStringLiteral("DIR"));
+    QCOMPARE(dropped.code, qint64(InetErrors::SecureChannelFailed));
+    QVERIFY2(dropped.info.contains(QStringLiteral("connect to ftp://%1 instead").arg(stock.address())),
+             qPrintable(dropped.info));
 }
 
 QTEST_GUILESS_MAIN(tst_Inet)

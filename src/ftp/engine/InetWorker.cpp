@@ -94,6 +94,8 @@ struct Transfer
     bool tooLong = false;
 
     bool reportProgress = false;
+    bool secure = false; // TLS asked for or required
+    QString host;        // as the user would type it again
     qint64 knownTotal = -1;
     qint64 done = 0;
     TlsPeerCheck tls;
@@ -510,7 +512,9 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
         set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         break;
     }
-    if (rc == CURLE_OK && s.security != InetSession::Security::PlainOnly)
+    t.secure = s.security != InetSession::Security::PlainOnly;
+    t.host = s.port == 21 ? s.host : s.server();
+    if (rc == CURLE_OK && t.secure)
         rc = t.tls.prepare(curl, s.host, s.port, s.trustedFingerprint);
     set(CURLOPT_URL, request.url.constData());
     if (request.noBody)
@@ -622,6 +626,19 @@ InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t, bool cleaningUp)
         return fail(InetErrors::SecureChannelFailed, tr("The secure connection failed."));
     case CURLE_URL_MALFORMAT:
         return fail(InetErrors::InvalidUrl, tr("The server name is not valid."));
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+        // Seen with servers that drop a data connection whose TLS handshake starts before the
+        // transfer command (pyftpdlib 1.5); their next reply then lands where the passive-mode
+        // answer belongs. Every current client secures the data connection that way.
+        if (t.secure)
+            return fail(InetErrors::SecureChannelFailed,
+                        tr("The server closed the secure data connection as soon as it was opened, so nothing "
+                           "could be listed or transferred. The server's FTP-over-TLS support does not work with "
+                           "current clients: ask its administrator to update it. If an unencrypted connection is "
+                           "acceptable, connect to ftp://%1 instead.")
+                            .arg(t.host));
+        return fail(InetErrors::OtherFailure, tr("The server's answer to the passive-mode request could not be "
+                                                 "understood."));
     default:
         return fail(InetErrors::OtherFailure, QString::fromUtf8(curl_easy_strerror(rc)));
     }
