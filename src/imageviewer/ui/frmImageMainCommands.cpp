@@ -153,7 +153,7 @@ void frmImageMain::Paste()
         image =
             image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     Image1->setPicture(Picture::still(image));
-    m_pictureFile.clear();
+    setCurrentFile({}); // a pasted picture has no file
     m_model.picturePasted(image.size());
 }
 
