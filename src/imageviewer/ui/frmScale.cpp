@@ -172,8 +172,10 @@ bool frmScale::eventFilter(QObject* watched, QEvent* event)
         // Of the characters typed, digits and "." reach the box (whose validator takes one "." only);
         // any other is dropped. Keys that type nothing (Return, Delete, Ctrl+A, the arrows) do what
         // they do in any box.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.front().isPrint()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!shortcut && !text.isEmpty() && text.front().isPrint()) {
             const QChar c = text.front();
             if (text.size() != 1 || !((c >= u'0' && c <= u'9') || c == u'.'))
                 return true;
