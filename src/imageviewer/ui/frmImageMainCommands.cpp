@@ -89,8 +89,11 @@ void frmImageMain::SaveAs()
         target += QStringLiteral(".bmp");
     dlgCD.fileName = target;
     const Status saved = PictureDecoder::savePicture(Image1->currentImage(), target);
-    if (!saved)
+    if (!saved) {
         ShowSystemError(saved.error(), this);
+        return;
+    }
+    setCurrentFile(target); // the picture on show is now that file's
 }
 
 void frmImageMain::Properties()

@@ -84,7 +84,7 @@ frmScale::frmScale(frmImageMain& viewer) : QDialog(&viewer), m_viewer(viewer)
         // pasted text that is no number is refused, so the box never holds what cannot be read.
         const QString point = QRegularExpression::escape(QLocale().decimalPoint());
         box->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*([.%1][0-9]*)?").arg(point)), box));
+            QRegularExpression(QStringLiteral("[0-9]*([\\.%1][0-9]*)?").arg(point)), box));
     }
     connect(cboType, &QComboBox::currentIndexChanged, this, &frmScale::unitChanged);
     connect(txtWidth, &QLineEdit::textChanged, this, [this] { boxChanged(true); });
