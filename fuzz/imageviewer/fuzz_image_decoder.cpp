@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
     PictureDecoder::Options options;
     options.memoryLimitBytes = 64 << 20; // keep each input small enough for the fuzzer's memory limit
-    const Result<Picture> picture = PictureDecoder::decode(path, options);
+    const Result<Picture> picture = PictureDecoder::decodeHere(path, options);
     // The plugins' own guard, which the first decode raised to the viewer's limit, back to the fuzzer's.
     QImageReader::setAllocationLimit(64);
     if (picture && picture->isNull())

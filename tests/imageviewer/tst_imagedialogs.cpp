@@ -5,6 +5,7 @@
 #include "imageviewer/ui/frmScale.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,61 @@ private slots:
         QVERIFY(f.ui().messages().isEmpty());
     }
 
+    // "1.2.3" is no number: the second point is refused whether typed or pasted, so the box never
+    // holds it and the other box follows only numbers.
+    void scaleBoxesTakeNumbersOnly()
+    {
+        setAreaPixels(400, 300);
+        frmScale dialog(*f.viewer());
+        child<QCheckBox>(&dialog, QStringLiteral("chkMaintain"))->setChecked(true);
+        type(&dialog, QStringLiteral("txtWidth"), QStringLiteral("1.2.3"));
+        QCOMPARE(text(&dialog, QStringLiteral("txtWidth")), QStringLiteral("1.23"));
+        QCOMPARE(text(&dialog, QStringLiteral("txtHeight")), QStringLiteral("0.9225"));
+        auto* height = child<QLineEdit>(&dialog, QStringLiteral("txtHeight"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("1.2.3"));
+        QTest::keyClick(height, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(height, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(height->text(), QStringLiteral("0.9225"));
+        QCOMPARE(text(&dialog, QStringLiteral("txtWidth")), QStringLiteral("1.23"));
+    }
+
+    // Ctrl+A and Delete edit the boxes as anywhere; Return presses OK.
+    void scaleBoxKeys()
+    {
+        setAreaPixels(400, 300);
+        whenModal<frmScale>(this, [&](frmScale* dialog) {
+            auto* width = child<QLineEdit>(dialog, QStringLiteral("txtWidth"));
+            width->setFocus();
+            QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(width->selectedText(), QStringLiteral("400"));
+            QTest::keyClick(width, Qt::Key_Delete);
+            QCOMPARE(width->text(), QString());
+            QTest::keyClicks(width, QStringLiteral("250"));
+            QTest::keyClick(width, Qt::Key_Home);
+            QTest::keyClick(width, Qt::Key_Delete);
+            QCOMPARE(width->text(), QStringLiteral("50"));
+            QTest::keyClick(width, Qt::Key_Return);
+        });
+        f.trigger(QStringLiteral("mnuScale"));
+        QCOMPARE(f.model().width(), float(50 * f.tpp()));
+        QCOMPARE(f.model().height(), float(300 * f.tpp()));
+    }
+
+    // Fixed-border dialogs: a title and a close box, neither minimise nor maximise box.
+    void fixedBorders()
+    {
+        frmScale scale(*f.viewer());
+        frmFileOperations operations(*f.viewer());
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&scale, &operations}) {
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+                     qPrintable(dialog->objectName()));
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(flags & Qt::WindowTitleHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+        }
+    }
+
     // ---- file operations window ----
 
     void noFileLoaded()
@@ -233,7 +289,8 @@ private slots:
         f.ui().answerMessage(A::No);
         child<QPushButton>(&dialog, QStringLiteral("cmdDelete"))->click();
         QVERIFY(QFile::exists(file));
-        QCOMPARE(f.ui().messages().last().text, QStringLiteral("Are you sure you want to delete this file?"));
+        QCOMPARE(f.ui().messages().last().text,
+                 QStringLiteral("Are you sure you want to delete this file?\n\n") + file);
         QCOMPARE(f.ui().messages().last().title, QStringLiteral("Question"));
         QCOMPARE(f.ui().messages().last().icon, I::Question);
         QCOMPARE(f.ui().messages().last().buttons, UiServices::Buttons::YesNo);
@@ -300,6 +357,62 @@ private slots:
         QVERIFY(QFile::resize(target, 1024));
         f.trigger(QStringLiteral("mnuSizeToolbar"));
         QCOMPARE(child<QLabel>(f.viewer(), QStringLiteral("lblFileSize"))->text(), QStringLiteral("1 KB"));
+    }
+
+    // The current file is the picture's: a failed open keeps the one before, a pasted picture has
+    // none, and a file moved and then deleted leaves no file behind rather than an error.
+    void currentFileFollowsThePicture()
+    {
+        const QString good = f.world().path(QStringLiteral("good.png"));
+        QImage image(50, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(good));
+        f.open(good);
+        f.open(picture(QStringLiteral("broken.png"), "not a picture"), true);
+        QCOMPARE(f.ui().messages().size(), 1);
+        QString named;
+        const auto properties = [&] {
+            whenModal<frmFileOperations>(this, [&](frmFileOperations* dialog) {
+                named = label(dialog, QStringLiteral("lblName"));
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            QTest::keyClick(f.viewer(), Qt::Key_F12);
+            QTRY_VERIFY(!named.isEmpty());
+        };
+        properties();
+        QCOMPARE(named, good);
+
+        // Moved, then deleted from the same window.
+        const QString moved = f.world().path(QStringLiteral("moved.png"));
+        whenModal<frmFileOperations>(this, [&](frmFileOperations* dialog) {
+            f.ui().answerFile(moved);
+            child<QPushButton>(dialog, QStringLiteral("cmdMove"))->click();
+            QCOMPARE(f.viewer()->currentFile(), moved);
+            f.ui().answerMessage(A::Yes);
+            f.ui().answerMessage(A::Ok);
+            child<QPushButton>(dialog, QStringLiteral("cmdDelete"))->click();
+            QCOMPARE(label(dialog, QStringLiteral("lblName")), QStringLiteral("No File Loaded"));
+            dialog->reject();
+        });
+        QTest::keyClick(f.viewer(), Qt::Key_F12);
+        QTRY_VERIFY(f.viewer()->currentFile().isEmpty());
+        QVERIFY(!QFile::exists(moved));
+        for (const ScriptedUiServices::Call& message : f.ui().messages())
+            QVERIFY2(!message.text.contains(QStringLiteral("53")), qPrintable(message.text));
+        named.clear();
+        properties();
+        QCOMPARE(named, QStringLiteral("No File Loaded!"));
+
+        // A picture pasted over an opened one has no file.
+        QVERIFY(image.save(good));
+        f.open(good);
+        QCOMPARE(f.viewer()->currentFile(), good);
+        QGuiApplication::clipboard()->setImage(image);
+        QTest::keyClick(f.viewer(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(f.viewer()->currentFile().isEmpty());
+        named.clear();
+        properties();
+        QCOMPARE(named, QStringLiteral("No File Loaded!"));
     }
 
     void openedFromTheViewer()

@@ -4,6 +4,8 @@
 #include "imageviewer/engine/PictureDecoder.h"
 #include "platform/Job.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -17,8 +19,10 @@
 #include <QtTest>
 
 #include <limits>
+#include <thread>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -71,6 +75,105 @@ double difference(const QImage& a, const QImage& b)
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * x.width() * x.height());
+}
+
+// PNG and MNG chunks: length, type, data, CRC-32 of type and data.
+QByteArray chunk(const char* type, const QByteArray& data)
+{
+    QByteArray body = QByteArray(type) + data;
+    quint32 crc = 0xffffffffu;
+    for (const char byte : std::as_const(body)) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << quint32(data.size());
+    out += body;
+    QDataStream tail(&out, QIODevice::Append);
+    tail << crc;
+    return out;
+}
+
+QByteArray bigEndian32(std::initializer_list<quint32> values)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    for (const quint32 value : values)
+        stream << value;
+    return out;
+}
+
+// Small files whose headers promise a small or allowed picture while decoding them takes gigabytes.
+// An MNG of 1 × 1 pixels holding a frame of 30000 × 30000 (named .png: the content picks the reader).
+QByteArray mngWithAHugeFrame()
+{
+    const QByteArray signature = QByteArray::fromHex("8a4d4e470d0a1a0a");
+    const QByteArray mhdr = chunk("MHDR", bigEndian32({1, 1, 1, 0, 0, 0, 0}));
+    const QByteArray ihdr = chunk("IHDR", bigEndian32({30000, 30000}) + QByteArray::fromHex("0806000000"));
+    const QByteArray idat = chunk("IDAT", QByteArray::fromHex("789c030000000001"));
+    return signature + mhdr + ihdr + idat + chunk("IEND", {}) + chunk("MEND", {});
+}
+
+// A progressive JPEG of 16000 × 16000 pixels (1000 MB shown, under the budget) whose coefficient
+// arrays take hundreds of megabytes more: a small one with its frame header's size changed.
+QByteArray progressiveJpegOfAllowedSize()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return {};
+    const qsizetype frame = bytes.indexOf(QByteArray::fromHex("ffc2"));
+    if (frame < 0)
+        return {};
+    // Marker, length (2), precision (1), then height and width (2 each).
+    const QByteArray size = QByteArray::fromHex("3e803e80");
+    bytes.replace(frame + 5, 4, size);
+    return bytes;
+}
+
+// A GIF animation of two one-pixel frames on a screen of 16000 × 16000 pixels: each frame is a
+// whole screen of 1000 MB when read.
+QByteArray gifAnimationOfAllowedSize()
+{
+    QByteArray gif("GIF89a");
+    gif += QByteArray::fromHex("803e803e"
+                               "00"
+                               "00"
+                               "00"); // screen 16000 × 16000, no colour table
+    for (int frame = 0; frame < 2; ++frame) {
+        gif += QByteArray::fromHex("2c"
+                                   "0000"
+                                   "0000"
+                                   "0100"
+                                   "0100"
+                                   "80"); // 1 × 1 with 2 local colours
+        gif += QByteArray::fromHex("000000"
+                                   "ffffff");
+        gif += QByteArray::fromHex("02"
+                                   "02"
+                                   "4401"
+                                   "00"); // LZW: clear, one pixel, end
+    }
+    gif += ';';
+    return gif;
+}
+
+// Peak resident memory in bytes of this process, or of the largest child waited for.
+qint64 peakResident(int who)
+{
+    struct rusage usage
+    {
+    };
+    ::getrusage(who, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 } // namespace
@@ -257,6 +360,58 @@ private slots:
         QCOMPARE(picture.error().description,
                  QStringLiteral("The picture is 20000 × 20000 pixels and would need 1526 MB of memory to show; "
                                 "pictures needing up to 1024 MB are shown."));
+    }
+
+    // A file another program cuts short while it is decoded gives what was read, never a signal.
+    void fileCutShortWhileDecoding()
+    {
+        const QString file = path(QStringLiteral("cut.jpg"));
+        QVERIFY(QFile::copy(largeJpeg(), file));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(PictureDecoder::decodeHere(file, {}));
+        const qint64 full = clock.elapsed();
+        Result<Picture> cut = Picture();
+        std::thread decoding([&] { cut = PictureDecoder::decodeHere(file, {}); });
+        QThread::msleep(quint64(full / 5));
+        QVERIFY(QFile::resize(file, 1000));
+        decoding.join();
+        QVERIFY(cut || cut.error().number == ImageErrors::InvalidPicture);
+        // Cut before the decode starts: the part that is there, or the decoder's words.
+        const Result<Picture> stub = PictureDecoder::decode(file, {});
+        QVERIFY(stub || stub.error().number == ImageErrors::InvalidPicture);
+    }
+
+    void decodingStaysInTheBudget_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("MNG named .png") << "frame.png" << mngWithAHugeFrame();
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << progressiveJpegOfAllowedSize();
+        QTest::newRow("GIF animation") << "screen.gif" << gifAnimationOfAllowedSize();
+    }
+
+    // What the readers allocate counts, not only what the header says: such files are refused with
+    // the budget named, the decoder's memory stays near the budget and the viewer's does not grow.
+    void decodingStaysInTheBudget()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(bytes.size() < 3000);
+        QVERIFY(writeFile(path(name), bytes));
+        const qint64 ownBefore = peakResident(RUSAGE_SELF);
+        const Result<Picture> picture = PictureDecoder::decode(path(name), {});
+        QVERIFY(!picture);
+        QCOMPARE(picture.error().number, ImageErrors::OutOfMemory);
+        QCOMPARE(picture.error().description,
+                 QStringLiteral("Decoding the picture would need more than 1024 MB of memory; pictures needing up to "
+                                "1024 MB are shown."));
+        const qint64 budget = PictureDecoder::MemoryLimitBytes;
+        QVERIFY2(peakResident(RUSAGE_CHILDREN) < budget + (qint64(256) << 20),
+                 qPrintable(QString::number(peakResident(RUSAGE_CHILDREN) >> 20)));
+        QVERIFY2(peakResident(RUSAGE_SELF) - ownBefore < (qint64(64) << 20),
+                 qPrintable(QString::number((peakResident(RUSAGE_SELF) - ownBefore) >> 20)));
     }
 
     // Each EXIF orientation turns the picture upright; without turning, 5 to 8 lie on their side.

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
@@ -276,7 +277,8 @@ private slots:
         if (!message.isEmpty())
             f.ui().answerMessage(A::Ok);
         QTRY_VERIFY(!f.viewer()->loading());
-        QCOMPARE(f.viewer()->currentFile(), path);
+        // Only a picture that was read becomes the current file.
+        QCOMPARE(f.viewer()->currentFile(), message.isEmpty() && QFile::exists(path) ? path : QString());
         if (!message.isEmpty()) {
             QCOMPARE(f.ui().messages().size(), 1);
             QCOMPARE(f.ui().messages().first().text, message);
@@ -438,6 +440,87 @@ private slots:
         auto* view = f.viewer()->findChild<QMenu*>(QStringLiteral("mnuView"));
         QCOMPARE(menuBar->activeAction(), view->menuAction());
         view->hide();
+    }
+
+    void openedPictureIsWhollyVisible_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<bool>("sizeBar");
+        QTest::newRow("small") << QSize(180, 120) << false;
+        QTest::newRow("large") << QSize(700, 450) << false;
+        QTest::newRow("large, size bar shown") << QSize(700, 450) << true;
+    }
+
+    // After Open the window is sized from its real frame and bars: nothing of the picture lies
+    // under the toolbar or the size bar, or outside the window.
+    void openedPictureIsWhollyVisible()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(bool, sizeBar);
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString file = f.world().path(QStringLiteral("visible.png"));
+        QVERIFY(image.save(file));
+        if (sizeBar)
+            f.trigger(QStringLiteral("mnuSizeToolbar"));
+        f.open(file);
+        QVERIFY(f.ui().messages().isEmpty());
+        const QRect area = f.area()->geometry();
+        QCOMPARE(area.size(), pixels);
+        auto* client = control<QWidget>(f.viewer(), "ImageClient");
+        auto* toolbar = f.viewer()->findChild<QToolBar*>(QStringLiteral("tbToolbar"));
+        auto* bar = control<QWidget>(f.viewer(), "Picture1");
+        QVERIFY(toolbar->isVisible());
+        QRect room = client->rect();
+        room.setTop(toolbar->geometry().bottom() + 1);
+        if (sizeBar) {
+            QVERIFY(bar->isVisible());
+            room.setBottom(bar->geometry().top() - 1);
+        }
+        QVERIFY2(room.contains(area), qPrintable(QStringLiteral("picture at %1,%2 %3×%4, room %5,%6 %7×%8")
+                                                     .arg(area.x())
+                                                     .arg(area.y())
+                                                     .arg(area.width())
+                                                     .arg(area.height())
+                                                     .arg(room.x())
+                                                     .arg(room.y())
+                                                     .arg(room.width())
+                                                     .arg(room.height())));
+        // The frame holds the picture with little to spare across and down.
+        QVERIFY(room.width() - area.width() <= qMax(8, 290 - pixels.width()));
+        QVERIFY(room.height() - area.height() <= qMax(8, 270 - pixels.height()));
+        saveScreenshot(f.main(), QStringLiteral("imageviewer-wholly-visible"));
+    }
+
+    // The viewer's keys work wherever the focus is in its window, the zoom list included.
+    void shortcutsFromTheZoomList()
+    {
+        f.trigger(QStringLiteral("mnuSizeToolbar"));
+        auto* combo = f.viewer()->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        combo->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
+        const QSizeF before = areaTwips();
+        QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(areaTwips(), before * 2);
+        QTest::keyClick(combo, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(areaTwips(), before);
+        bool shown = false;
+        whenModal<QDialog>(this, [&](QDialog* dialog) {
+            shown = dialog->objectName() == u"frmScale";
+            dialog->reject();
+        });
+        QTest::keyClick(combo, Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(shown);
+    }
+
+    // The frame has no maximise box (the viewer maximises itself when a picture needs it).
+    void frameWithoutAMaximiseBox()
+    {
+        const Qt::WindowFlags flags = f.frame()->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(f.frame()->isVisible());
     }
 
     void sizeMessages_data()

@@ -83,6 +83,14 @@ AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& so
     return AppError::application(OutOfMemory, source.isEmpty() ? defaultSource() : source, description);
 }
 
+AppError overBudget(qint64 limitBytes, const QString& source)
+{
+    const QString description =
+        Text::tr("Decoding the picture would need more than %1 MB of memory; pictures needing up to %1 MB are shown.")
+            .arg((limitBytes + (1 << 20) - 1) >> 20);
+    return AppError::application(OutOfMemory, source.isEmpty() ? defaultSource() : source, description);
+}
+
 AppError cancelled(const QString& source)
 {
     return AppError::application(Cancelled, source.isEmpty() ? defaultSource() : source, Text::tr("Cancelled"));

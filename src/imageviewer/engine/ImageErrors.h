@@ -36,6 +36,9 @@ AppError invalidPicture(const QString& decoderText, const QString& source = {});
 // A picture that would need more than `limitBytes` of memory decoded.
 AppError tooLarge(QSize size, qint64 bytes, qint64 limitBytes, const QString& source = {});
 
+// A picture whose decoding would take more than `limitBytes` of memory, whatever its header says.
+AppError overBudget(qint64 limitBytes, const QString& source = {});
+
 // Work stopped because nobody wants its result any more; never reported.
 AppError cancelled(const QString& source = {});
 

@@ -110,6 +110,12 @@ void ImageViewerModel::CenterImage()
     if (m_state.PanMode || m_state.FitToWindowMode)
         return;
     const QSizeF window = m_host.windowSize();
+    if (const std::optional<ImageViewerHost::Frame> frame = m_host.pictureFrame()) {
+        // In the middle of the room the bars leave, so nothing of a picture that fits is under them.
+        moveArea(float((window.width() - frame->width - m_width) / 2),
+                 float(frame->top + (window.height() - frame->height - m_height) / 2));
+        return;
+    }
     const float offset = float(m_state.ToolbarOffset);
     const float top = (float(window.height()) - offset - m_height - FrameHeight) / 2 + offset;
     const float left = (float(window.width()) - m_width - FrameWidth) / 2;
@@ -124,9 +130,13 @@ void ImageViewerModel::FitWindowtoImage()
         return;
     }
     m_host.setWindowState(WindowState::Normal);
-    if (!m_host.setWindowHeight(m_height + (m_width < 2551 ? 1000 : 736)))
+    // With the real frame known the window is as large as the picture shown whole needs; the older
+    // allowances left a strip of it under the toolbar.
+    const std::optional<ImageViewerHost::Frame> frame = m_host.pictureFrame();
+    const double extraHeight = frame ? frame->height : (m_width < 2551 ? 1000 : 736);
+    if (!m_host.setWindowHeight(m_height + extraHeight))
         return;
-    m_host.setWindowWidth(m_width + 116);
+    m_host.setWindowWidth(m_width + (frame ? frame->width : 116));
 }
 
 void ImageViewerModel::UpdateSizeBar()

@@ -33,6 +33,16 @@ class ImageViewerHost
 public:
     enum class WindowState { Normal, Minimized, Maximized };
 
+    // What the window takes of its outer size around the room for the picture, in twips: `width` and
+    // `height` (frame, borders and the bars shown), and `top`, how far below the client area's top
+    // the room starts (the toolbar's height when shown).
+    struct Frame
+    {
+        double width = 0;
+        double height = 0;
+        double top = 0;
+    };
+
     virtual ~ImageViewerHost() = default;
     virtual ImageUnits::Tpp tpp() const = 0;
     virtual QSizeF screenSize() const = 0;
@@ -44,6 +54,9 @@ public:
     virtual bool setWindowHeight(double twips) = 0;
     // The picture area moved, was sized or changed its Stretch flag.
     virtual void areaChanged() = 0;
+    // The window's real frame; none: the model uses the older platform's allowances, whose frame and
+    // bars were of fixed sizes.
+    virtual std::optional<Frame> pictureFrame() const { return std::nullopt; }
     // The size bar's labels must show the area's size (and the current file's size).
     virtual void sizeBarTextsChanged() = 0;
 };

@@ -4,10 +4,12 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <sys/mman.h>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace JpegDecoder {
@@ -80,9 +82,13 @@ Result<QImage> decodeMemory(const uchar* data, qint64 size, qint64 limitBytes, c
     volatile int height = 0;
 
     if (setjmp(errors.jump) != 0) {
+        const int code = errors.base.msg_code;
         jpeg_destroy_decompress(&info);
         if (mapping)
             unmapPixels(mapping);
+        // Its work arrays (a progressive picture keeps every coefficient) went past what was left.
+        if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+            return ImageErrors::overBudget(limitBytes, Source);
         return ImageErrors::invalidPicture(QString::fromLocal8Bit(errors.message), Source);
     }
     jpeg_create_decompress(&info);
@@ -103,6 +109,8 @@ Result<QImage> decodeMemory(const uchar* data, qint64 size, qint64 limitBytes, c
         jpeg_destroy_decompress(&info);
         return ImageErrors::tooLarge(QSize(width, height), tooLargeBytes, limitBytes, Source);
     }
+    // The library's own arrays get what the picture leaves of the budget; past it, it stops.
+    info.mem->max_memory_to_use = long(limitBytes - bytesPerLine * height);
     Mapping* created = nullptr;
     pixels = mapPixels(size_t(bytesPerLine) * size_t(height), &created);
     mapping = created;
@@ -140,12 +148,14 @@ std::optional<Result<QImage>> decode(const QString& path, qint64 limitBytes, con
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !looksLikeJpeg(file.peek(3)))
         return std::nullopt;
-    const qint64 size = file.size();
-    const uchar* data = file.map(0, size);
-    if (!data)
-        return std::nullopt;
+    // Read, not mapped: a file another program cuts short meanwhile would end a mapping's reader with
+    // SIGBUS; read, it is a picture shown as far as it goes.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ImageErrors::fromErrno(EIO, Source);
     bool declined = false;
-    Result<QImage> image = decodeMemory(data, size, limitBytes, cancel, &declined);
+    Result<QImage> image =
+        decodeMemory(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), limitBytes, cancel, &declined);
     if (declined)
         return std::nullopt;
     return image;

@@ -2,6 +2,7 @@
 
 #include "imageviewer/engine/ImageErrors.h"
 #include "imageviewer/engine/JpegDecoder.h"
+#include "imageviewer/engine/PictureProcess.h"
 #include "platform/AtomicFile.h"
 #include "platform/Job.h"
 #include "platform/Posix.h"
@@ -142,6 +143,14 @@ AppError readFailure(const QImageReader& reader)
 } // namespace
 
 Result<Picture> decode(const QString& path, const Options& options, const CancelToken& cancel)
+{
+    // The reasons a file cannot be read at all are found here, in the system's own words.
+    if (Status readable = checkReadable(path); !readable)
+        return readable.error();
+    return PictureProcess::decode(path, options, cancel);
+}
+
+Result<Picture> decodeHere(const QString& path, const Options& options, const CancelToken& cancel)
 {
     raiseAllocationLimit();
     if (Status readable = checkReadable(path); !readable)

@@ -40,10 +40,15 @@ struct Options
     qint64 memoryLimitBytes = MemoryLimitBytes;
 };
 
-// Decodes the whole file; errors carry the viewer's numbers (ImageErrors). `cancel` is asked
-// between the steps (JPEG: between batches of scanlines; other formats: between reading, each
-// frame and turning), and a cancelled decode ends with ImageErrors::Cancelled.
+// Decodes the whole file in the decoding program (PictureProcess), whose memory is capped at the
+// budget; errors carry the viewer's numbers (ImageErrors). `cancel` ends the decode at once with
+// ImageErrors::Cancelled.
 Result<Picture> decode(const QString& path, const Options& options, const CancelToken& cancel = {});
+
+// The same in this process, for the decoding program: the checks from the headers hold, but what the
+// readers allocate inside a read is not bounded. `cancel` is asked between the steps (JPEG: between
+// batches of scanlines; other formats: between reading, each frame and turning).
+Result<Picture> decodeHere(const QString& path, const Options& options, const CancelToken& cancel = {});
 
 // The lower-case file name extensions of every format the plugins read ("bmp", "gif", ...).
 QStringList readableExtensions();

@@ -207,8 +207,8 @@ void frmFileOperations::deleteFile()
         showNoFile();
         return;
     }
-    if (ui().message(this, tr("Are you sure you want to delete this file?"), B::YesNo, I::Question, tr("Question")) !=
-        A::Yes)
+    if (ui().message(this, tr("Are you sure you want to delete this file?\n\n%1").arg(FileNameStr), B::YesNo,
+                     I::Question, tr("Question")) != A::Yes)
         return;
     // Into the trash, where it can be taken back; only where there is none, and when the user
     // agrees once more, is the file deleted for good.
@@ -231,6 +231,9 @@ void frmFileOperations::deleteFile()
             return;
         }
     }
+    // The picture on show has no file any more when its file was the one deleted.
+    if (FileNameStr == m_viewer.currentFile())
+        m_viewer.setCurrentFile({});
     if (FileNameStr == PicFile)
         PicFile.clear();
     if (!PicFile.isEmpty()) {
@@ -267,14 +270,18 @@ void frmFileOperations::copyOrMove(bool move)
     dialog.overwritePrompt = false;
     if (!chosen || chosen->isEmpty())
         return;
-    m_viewer.setCurrentFile(*chosen);
     const Status done =
         move ? FileOperations::moveFile(FileNameStr, *chosen) : FileOperations::copyFile(FileNameStr, *chosen);
     if (!done) {
         modImageMain::ReportImageError(done.error(), this);
         return;
     }
+    // Only a file that is there becomes the viewer's; a moved file takes its names with it, so a
+    // later delete here finds no file by its old name.
+    m_viewer.setCurrentFile(*chosen);
     if (move) {
+        if (FileNameStr == PicFile)
+            PicFile = *chosen;
         FileNameStr = *chosen;
         GetFileInfo();
     }

@@ -6,6 +6,7 @@
 #include "platform/IconProvider.h"
 #include "shell/mMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -90,6 +91,13 @@ frmImageMain::frmImageMain(QWidget* parent) : QWidget(parent), m_model(modImageM
     m_busyDelay->setInterval(150); // quick decodes should not flash the indicator
     connect(m_busyDelay, &QTimer::timeout, this, [this] { showBusy(true); });
 
+    // A control of the window that takes the focus (the zoom list) would keep the viewer's keys for
+    // itself; the window sees them first.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isAncestorOf(now))
+            now->installEventFilter(this);
+    });
+
     m_loader = new PictureLoader(this);
     connect(m_loader, &PictureLoader::busyChanged, this, [this](bool busy) {
         if (busy) {
@@ -123,7 +131,7 @@ void frmImageMain::load()
         QString path = line;
         if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
             path = path.mid(1, path.size() - 2);
-        dlgCD.fileName = path;
+        dlgCD.fileName = path; // the open dialog starts there
         startLoad(path, [this, path](Result<Picture> picture) {
             if (!picture) {
                 if (picture.error().is(AppError::Domain::Application, ImageErrors::InvalidPicture))
@@ -268,6 +276,29 @@ void frmImageMain::areaChanged()
     Image1->setStretch(m_model.stretch());
 }
 
+std::optional<ImageViewerHost::Frame> frmImageMain::pictureFrame() const
+{
+    // Measured only once the frame has laid this window out; before that the older allowances serve.
+    const QWidget* outer = frame();
+    if (!outer->isVisible() || outer == this)
+        return std::nullopt;
+    const QSize outerSize = outer->isWindow() ? outer->frameGeometry().size() : outer->size();
+    const QSize border = outerSize - size();
+    if (border.width() < 0 || border.height() < 0)
+        return std::nullopt;
+    const int toolbar = m_model.toolbarVisible() ? tbToolbar->sizeHint().height() : 0;
+    const int sizeBar = m_model.sizeBarVisible() ? toPixels(300, tpp().y) : 0;
+    const ImageUnits::Tpp t = tpp();
+    return Frame{border.width() * t.x, (border.height() + toolbar + sizeBar) * t.y, toolbar * t.y};
+}
+
+void frmImageMain::setCurrentFile(const QString& path)
+{
+    m_pictureFile = path;
+    if (path.isEmpty())
+        lblFileSize->setText(tr("File Size: 0 KB"));
+}
+
 void frmImageMain::sizeBarTextsChanged()
 {
     if (!currentFile().isEmpty())
@@ -339,9 +370,14 @@ bool frmImageMain::eventFilter(QObject* watched, QEvent* event)
         sync();
     } else if (watched == m_canvas && event->type() == QEvent::Resize) {
         layoutBars();
-    } else if (watched == Combo1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               isAncestorOf(static_cast<QWidget*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (QAction* action = actionForKey(key)) {
+            action->trigger();
+            return true;
+        }
+        if (watched == Combo1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             run([this] { m_model.zoomSelected(Combo1->currentIndex()); });
             return true;
         }
@@ -433,5 +469,5 @@ void frmImageMain::showPicture(const Picture& picture, const QString& file)
 {
     Image1->setPicture(picture);
     m_model.setPicture(picture.size());
-    m_pictureFile = file;
+    setCurrentFile(file);
 }

@@ -35,10 +35,12 @@ public:
     // True while a picture is being decoded.
     bool loading() const;
 
-    // The window's file dialog; its last chosen file is the viewer's current file.
+    // The window's file dialog; it starts where the last chosen file was.
     UiServices::FileRequest dlgCD;
-    QString currentFile() const { return dlgCD.fileName; }
-    void setCurrentFile(const QString& path) { dlgCD.fileName = path; }
+    // The file the picture on show was read from (or copied or moved to); none for the placeholder, a
+    // pasted picture, or after the file was deleted. A failed open leaves it as it was.
+    QString currentFile() const { return m_pictureFile; }
+    void setCurrentFile(const QString& path);
 
     // The open dialog's filter: the formats of the older design first, then every other one the
     // image plugins read.
@@ -78,6 +80,7 @@ private:
     bool setWindowHeight(double twips) override;
     void areaChanged() override;
     void sizeBarTextsChanged() override;
+    std::optional<Frame> pictureFrame() const override;
 
     QWidget* frame() const;
     bool setFramePixels(int width, int height);
@@ -117,6 +120,6 @@ private:
     PictureLoader* m_loader = nullptr;
     QHash<QString, QAction*> m_actions;
     QWidget* m_watchedFrame = nullptr;
-    QString m_pictureFile; // the file the picture on show was read from, if any
+    QString m_pictureFile;
     bool m_loaded = false;
 };

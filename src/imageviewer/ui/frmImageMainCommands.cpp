@@ -89,8 +89,11 @@ void frmImageMain::SaveAs()
         target += QStringLiteral(".bmp");
     dlgCD.fileName = target;
     const Status saved = PictureDecoder::savePicture(Image1->currentImage(), target);
-    if (!saved)
+    if (!saved) {
         ShowSystemError(saved.error(), this);
+        return;
+    }
+    setCurrentFile(target); // the picture on show is now that file's
 }
 
 void frmImageMain::Properties()
@@ -153,7 +156,7 @@ void frmImageMain::Paste()
         image =
             image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     Image1->setPicture(Picture::still(image));
-    m_pictureFile.clear();
+    setCurrentFile({}); // a pasted picture has no file
     m_model.picturePasted(image.size());
 }
 

@@ -12,7 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -75,8 +78,14 @@ frmScale::frmScale(frmImageMain& viewer) : QDialog(&viewer), m_viewer(viewer)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QLineEdit* box : {txtWidth, txtHeight})
+    for (QLineEdit* box : {txtWidth, txtHeight}) {
         box->installEventFilter(this);
+        // Digits with one decimal point at most ("." or the locale's): a second point typed or a
+        // pasted text that is no number is refused, so the box never holds what cannot be read.
+        const QString point = QRegularExpression::escape(QLocale().decimalPoint());
+        box->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*([\\.%1][0-9]*)?").arg(point)), box));
+    }
     connect(cboType, &QComboBox::currentIndexChanged, this, &frmScale::unitChanged);
     connect(txtWidth, &QLineEdit::textChanged, this, [this] { boxChanged(true); });
     connect(txtHeight, &QLineEdit::textChanged, this, [this] { boxChanged(false); });
@@ -160,12 +169,15 @@ bool frmScale::Apply()
 bool frmScale::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == txtWidth || watched == txtHeight) && event->type() == QEvent::KeyPress) {
-        // Digits, "." and Backspace; any other character typed is dropped.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty()) {
+        // Of the characters typed, digits and "." reach the box (whose validator takes one "." only);
+        // any other is dropped. Keys that type nothing (Return, Delete, Ctrl+A, the arrows) do what
+        // they do in any box.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!shortcut && !text.isEmpty() && text.front().isPrint()) {
             const QChar c = text.front();
-            const bool accepted = text.size() == 1 && (c.isDigit() || c == u'.' || c == u'\b');
-            if (!accepted || (c.isDigit() && !(c >= u'0' && c <= u'9')))
+            if (text.size() != 1 || !((c >= u'0' && c <= u'9') || c == u'.'))
                 return true;
         }
     }

@@ -61,8 +61,15 @@ frmImageMain* showViewer(ToolHost& host)
         return viewer;
     });
     // Loaded once it is a child, so its first picture is sized for the frame it got.
-    if (made)
+    if (made) {
+        // No maximise box: the viewer maximises itself when a picture needs the room.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            frame->show();
+        }
         window->load();
+    }
     return window;
 }
 
@@ -104,8 +111,10 @@ void ReportImageError(const AppError& error, QWidget* parent)
 
 void fixedDialog(QDialog& dialog)
 {
-    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Without CustomizeWindowHint the platform adds the boxes it thinks a window needs; with it,
+    // the title, the window menu (moving) and the close box are all there is.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 void reset()
