@@ -1,5 +1,6 @@
 #include "platform/QtUiServices.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -7,8 +8,10 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,9 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTreeView>
 
 namespace {
 
@@ -94,6 +100,14 @@ void prepare(QFileDialog& dialog, const UiServices::FileRequest& request)
     dialog.setDefaultSuffix(request.defaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
     dialog.setOption(QFileDialog::ReadOnly, false);
+    // Qt's own dialog opens small enough to cut its name, size and date columns; give it the room
+    // a file manager's window has, within the screen.
+    QSize size = dialog.sizeHint().expandedTo(QSize(820, 500));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->resizeSection(0, size.width() * 2 / 5);
 }
 
 // The colour row of the font dialog's effects, as the platform's font dialog offers it: the sixteen
@@ -183,6 +197,16 @@ private:
 
 } // namespace
 
+int QtUiServices::messageTitleWidth(const QString& title)
+{
+    // Title bars use a bolder, slightly larger face than the application's; the allowance covers
+    // the window icon and the close box most window managers draw beside the title.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    return QFontMetrics(font).horizontalAdvance(title) + 120;
+}
+
 UiServices::Answer QtUiServices::showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                                              const QString& title)
 {
@@ -193,6 +217,13 @@ UiServices::Answer QtUiServices::showMessage(QWidget* parent, const QString& tex
     QMessageBox box(toQt(icon), title, shown, toQt(buttons), parent);
     if (buttons == Buttons::YesNoDefaultNo)
         box.setDefaultButton(QMessageBox::No);
+    // A message box is as wide as its text, and the window manager cuts a longer title
+    // ("This Com... s Name...."): room for the whole title, the window's icon and its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = messageTitleWidth(title.isEmpty() ? applicationTitle() : title);
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     return fromQt(box.exec());
 }
 

@@ -18,6 +18,9 @@ public:
     bool print(QWidget* parent, QPrinter& printer, PrintRequest& request) override;
     bool pageSetup(QWidget* parent, QPrinter& printer, const QString& title) override;
 
+    // The width a message box needs so that the window manager can show `title` whole.
+    static int messageTitleWidth(const QString& title);
+
 protected:
     Answer showMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override;
 };

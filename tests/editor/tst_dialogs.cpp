@@ -4,9 +4,12 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 // The real common dialogs as the editor uses them: what the file dialogs list, and the font
 // dialog opening on the text's own style and colour.
@@ -32,6 +35,39 @@ class tst_Dialogs : public QObject
 private slots:
     void init() { f.start(); }
     void cleanup() { f.stop(); }
+
+    // Boxes with a short text and a long title are wide enough for the whole title; file dialogs open
+    // large enough for their columns.
+    void messageBoxesFitTheirTitles()
+    {
+        const QString title = QStringLiteral("This Computer's Name and Workgroup in the Network....");
+        int width = 0;
+        f.whenModal<QMessageBox>(this, [&width](QMessageBox* box) {
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtUiServices real;
+        real.message(f.main(), QStringLiteral("Done."), UiServices::Buttons::Ok, UiServices::Icon::Information, title);
+        QVERIFY2(width >= QtUiServices::messageTitleWidth(title),
+                 qPrintable(QStringLiteral("%1 < %2").arg(width).arg(QtUiServices::messageTitleWidth(title))));
+    }
+
+    void fileDialogsOpenLargeEnough()
+    {
+        QSize size;
+        f.whenModal<QFileDialog>(this, [&size](QFileDialog* dialog) {
+            size = dialog->size();
+            dialog->reject();
+        });
+        QtUiServices real;
+        UiServices::FileRequest request;
+        request.title = QStringLiteral("Open");
+        request.filter = QStringLiteral("All Files (*.*)|*.*");
+        (void)real.openFile(f.main(), request);
+        const QSize screen = f.main()->screen()->availableGeometry().size() * 9 / 10;
+        QVERIFY2(size.width() >= qMin(820, screen.width()) && size.height() >= qMin(500, screen.height()),
+                 qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
+    }
 
     void filtersShowTheirPatternsOnce_data()
     {

@@ -465,6 +465,30 @@ private slots:
             f.trigger(QStringLiteral("mnuSizeToolbar"));
         f.open(file);
         QVERIFY(f.ui().messages().isEmpty());
+        checkWhollyVisible(pixels, sizeBar, true);
+        saveScreenshot(f.main(), QStringLiteral("imageviewer-wholly-visible"));
+    }
+
+    // A picture named on the command line is shown whole too.
+    void commandLinePictureIsWhollyVisible()
+    {
+        QImage image(QSize(700, 450), QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QTemporaryDir folder; // outlives the restart, which makes a new world
+        const QString file = folder.filePath(QStringLiteral("named.png"));
+        QVERIFY(image.save(file));
+        f.stop();
+        modImageMain::state() = ImageViewerState{};
+        f.start({file});
+        QTRY_VERIFY(!f.viewer()->loading());
+        QTRY_COMPARE(f.area()->geometry().size(), image.size());
+        checkWhollyVisible(image.size(), false, false);
+    }
+
+private:
+    // `snug`: the window was fitted to the picture, so it holds little more.
+    void checkWhollyVisible(QSize pixels, bool sizeBar, bool snug)
+    {
         const QRect area = f.area()->geometry();
         QCOMPARE(area.size(), pixels);
         auto* client = control<QWidget>(f.viewer(), "ImageClient");
@@ -487,10 +511,13 @@ private slots:
                                                      .arg(room.width())
                                                      .arg(room.height())));
         // The frame holds the picture with little to spare across and down.
+        if (!snug)
+            return;
         QVERIFY(room.width() - area.width() <= qMax(8, 290 - pixels.width()));
         QVERIFY(room.height() - area.height() <= qMax(8, 270 - pixels.height()));
-        saveScreenshot(f.main(), QStringLiteral("imageviewer-wholly-visible"));
     }
+
+private slots:
 
     // The viewer's keys work wherever the focus is in its window, the zoom list included.
     void shortcutsFromTheZoomList()

@@ -87,11 +87,15 @@ void ImageViewerModel::resizeRule()
     CenterImage();
     if (!m_stretch && !m_state.PanMode) {
         const QSizeF window = m_host.windowSize();
+        // The window holds the picture and, once known, its real frame and bars; the older rule
+        // compared the picture with the whole window and left part of it under the toolbar.
+        const std::optional<ImageViewerHost::Frame> frame = m_host.pictureFrame();
+        const double width = m_width + (frame ? frame->width : 0);
+        const double height = m_height + (frame ? frame->height : 0);
         using ImageUnits::roundHalfEven;
-        if (roundHalfEven(window.width() / tpp.x) < roundHalfEven(m_width / tpp.x) && !m_host.setWindowWidth(m_width))
+        if (roundHalfEven(window.width() / tpp.x) < roundHalfEven(width / tpp.x) && !m_host.setWindowWidth(width))
             return;
-        if (roundHalfEven(window.height() / tpp.y) < roundHalfEven(m_height / tpp.y) &&
-            !m_host.setWindowHeight(m_height))
+        if (roundHalfEven(window.height() / tpp.y) < roundHalfEven(height / tpp.y) && !m_host.setWindowHeight(height))
             return;
     }
     if (m_state.FitToWindowMode) {
