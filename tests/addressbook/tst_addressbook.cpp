@@ -389,8 +389,15 @@ private slots:
                                     << "";
         QTest::newRow("underscore inside") << "U_nder"
                                            << "U";
+        // A letter finds its accented forms too.
         QTest::newRow("accented capital") << "Émile"
-                                          << "";
+                                          << "E";
+        QTest::newRow("accented small") << "élodie"
+                                        << "E";
+        QTest::newRow("caron") << "Šárka"
+                               << "S";
+        QTest::newRow("ring") << "Åsa"
+                              << "A";
         QTest::newRow("Cyrillic") << "Дмитрий"
                                   << "";
     }
@@ -405,6 +412,36 @@ private slots:
             m_book->letterClick(l - u'A');
             QCOMPARE(column(0).contains(name), QString(QChar(l)) == letter);
         }
+    }
+
+    // The list follows the user's language: accents sort with their letter in English, and Å comes
+    // after Z in Swedish; letter case does not count.
+    void namesInTheLanguagesOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 << QStringList{"Åsa", "Brown Émile", "Brown emma", "brown Ida", "Brown Yusuf", "Zoe"};
+        QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden)
+                                 << QStringList{"Brown Émile", "Brown emma", "brown Ida", "Brown Yusuf", "Zoe", "Åsa"};
+    }
+    void namesInTheLanguagesOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, order);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        qint64 number = 20;
+        for (const QString& name :
+             QStringList{"Brown Yusuf", "Brown Émile", "Åsa", "brown Ida", "Brown emma"}) // Zoe is there
+            m_db->addContact(number++, name, 1, 1);
+        click(QStringLiteral("Root"));
+        QStringList listed;
+        for (const QString& name : column(0))
+            if (order.contains(name))
+                listed << name;
+        QCOMPARE(listed, order);
     }
 
     void refreshAfterRootShowsAllAddresses()

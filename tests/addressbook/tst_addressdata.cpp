@@ -399,12 +399,12 @@ private slots:
         QTest::addColumn<ContactFilter>("filter");
         QTest::addColumn<QStringList>("names");
         const ContactFilter all = ContactFilter::all();
-        // Sorted by the case-folded name: punctuation before the letters, "\\" and "_" too.
+        // In the language's order: punctuation before the letters, in the collation's own order of it.
         QTest::newRow("all with a home") << all
-                                         << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Maria", "Mark"};
+                                         << QStringList{"_Under", "'Tis", "\\Back", "%Percy", "Anna", "Maria", "Mark"};
         QTest::newRow("group") << ContactFilter::ofGroup(2) << QStringList{"Maria"};
         QTest::newRow("default group") << ContactFilter::ofGroup(1)
-                                       << QStringList{"%Percy", "'Tis", "\\Back", "_Under", "Anna", "Mark"};
+                                       << QStringList{"_Under", "'Tis", "\\Back", "%Percy", "Anna", "Mark"};
         QTest::newRow("group of nobody") << ContactFilter::ofGroup(9) << QStringList{};
         QTest::newRow("city") << ContactFilter::ofCity(3) << QStringList{"Mark"};
         QTest::newRow("state") << ContactFilter::ofState(2) << QStringList{"Anna", "Maria"};
@@ -501,7 +501,8 @@ private slots:
         const QStringList given{"bob", "Émile", "alice", "Zoë", "émilie", "Carl"};
         for (int i = 0; i < given.size(); ++i)
             m_db->addContact(i + 1, given.at(i));
-        QCOMPARE(listed(ContactFilter::all()), (QStringList{"alice", "bob", "Carl", "Zoë", "Émile", "émilie"}));
+        // Accented letters sort with their letter (the user's language decides; the tests run in English).
+        QCOMPARE(listed(ContactFilter::all()), (QStringList{"alice", "bob", "Carl", "Émile", "émilie", "Zoë"}));
     }
 
     void likeIgnoresCaseInEveryAlphabet_data()
@@ -1183,6 +1184,13 @@ private slots:
                                                << "1/2/29" << QDate(2029, 2, 1);
         QTest::newRow("two-digit year, 1900s") << "en_GB"
                                                << "1/2/30" << QDate(1930, 2, 1);
+        // One rule for two-digit years in every language, whatever the locale's own short form says.
+        QTest::newRow("two-digit year, 2000s, US") << "en_US"
+                                                   << "2/1/29" << QDate(2029, 2, 1);
+        QTest::newRow("two-digit year, 1900s, US") << "en_US"
+                                                   << "2/1/30" << QDate(1930, 2, 1);
+        QTest::newRow("two-digit year, German") << "de_DE"
+                                                << "1.2.29" << QDate(2029, 2, 1);
         QTest::newRow("29 February") << "en_GB"
                                      << "29/02/1980" << QDate(1980, 2, 29);
         QTest::newRow("no 29 February") << "en_GB"

@@ -4,7 +4,12 @@
 #include "addressbook/engine/SqlRun.h"
 #include "addressbook/engine/modMain.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,9 +28,36 @@ QString lookupStatement(AddressLists::Lookup table)
     Q_UNREACHABLE();
 }
 
+// In the order of the user's language (ICU's collation through Qt): "Brown Émile" before "Brown
+// Yusuf", and "Å" where a Swede looks for it. Letter case does not count. Keys are made once per
+// row, so a long list sorts fast; rows that compare equal keep the database's order.
+template <typename Row> void sortByName(std::vector<Row>& rows)
+{
+    const QCollator collator = AddressLists::nameCollator();
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(collator.sortKey(rows[i].name), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
+
 } // namespace
 
 namespace AddressLists {
+
+QCollator nameCollator()
+{
+    const QLocale locale;
+    QCollator collator{locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
 
 Result<std::vector<ContactRow>> contacts(const ContactFilter& filter)
 {
@@ -45,6 +77,7 @@ Result<std::vector<ContactRow>> contacts(const ContactFilter& filter)
         row.birthDate = BirthDate::fromStored(q->value(6));
         rows.push_back(std::move(row));
     }
+    sortByName(rows);
     return rows;
 }
 
@@ -59,6 +92,7 @@ Result<LookupTable> lookup(Lookup table)
     result.nameHeading = record.fieldName(1);
     while (q->next())
         result.rows.push_back({q->value(0).toLongLong(), q->value(1).toString()});
+    sortByName(result.rows);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "addressbook/engine/ContactFilter.h"
 #include "platform/Result.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QString>
 
@@ -43,5 +44,9 @@ struct LookupTable
 };
 
 Result<LookupTable> lookup(Lookup table);
+
+// How names are ordered: the user's language's collation (ICU through Qt), letter case aside; the
+// "C" locale of a bare environment orders as English does rather than by code points.
+QCollator nameCollator();
 
 } // namespace AddressLists

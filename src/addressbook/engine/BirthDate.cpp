@@ -137,10 +137,15 @@ std::optional<QDate> parse(const QString& text, const QLocale& locale)
     const QString t = text.simplified();
     if (t.isEmpty())
         return std::nullopt;
-    for (QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
-        const QDate date = locale.toDate(t, type);
-        if (date.isValid())
-            return date;
+    // A year written with two digits takes our one rule (fromTokens), not the locale's: Qt reads
+    // "yy" as 19yy in some languages and a short form with "yyyy" as the year 29 in others.
+    static const QRegularExpression fullYear(QStringLiteral("\\d{3,}"));
+    if (fullYear.match(t).hasMatch()) {
+        for (QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            const QDate date = locale.toDate(t, type);
+            if (date.isValid() && date.year() >= 100)
+                return date;
+        }
     }
     static const QRegularExpression separators(QStringLiteral("[\\s/.,\\-]+"));
     return fromTokens(t.split(separators, Qt::SkipEmptyParts), locale);

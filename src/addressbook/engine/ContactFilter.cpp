@@ -1,5 +1,7 @@
 #include "addressbook/engine/ContactFilter.h"
 
+#include "addressbook/engine/SqliteFunctions.h"
+
 ContactFilter ContactFilter::startingWith(QChar letter) const
 {
     ContactFilter narrowed = unnarrowed();
@@ -52,14 +54,9 @@ ContactFilter::Statement ContactFilter::statement() const
         break;
     }
     if (const std::optional<QChar> first = letter()) {
-        // The letter is matched as itself, also when it is one of LIKE's wildcards.
-        QString pattern;
-        if (*first == u'%' || *first == u'_' || *first == u'\\')
-            pattern += u'\\';
-        pattern += *first;
-        pattern += u'%';
-        s.text += QStringLiteral(" AND Names.Name LIKE ? ESCAPE '\\'");
-        s.values << pattern;
+        // A letter finds the names that start with it in any case and with any accent.
+        s.text += QStringLiteral(" AND initial(Names.Name) = ?");
+        s.values << SqliteFunctions::initial(QString(*first));
     } else if (const std::optional<Birthday> born = birthday()) {
         s.text += QStringLiteral(" AND day(Names.dtOfBirth) = ? AND month(Names.dtOfBirth) = ?");
         s.values << born->day << born->month;

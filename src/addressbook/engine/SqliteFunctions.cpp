@@ -209,6 +209,23 @@ void monthFunction(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_null(context);
 }
 
+void initialFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    int n = 0;
+    const unsigned char* t = textOf(argv[0], n);
+    Utf8Reader reader(t, n);
+    // The first letter alone is enough: it is all the comparison needs.
+    const unsigned char* first = reader.position();
+    if (!reader.atEnd())
+        reader.next();
+    const QString letter = SqliteFunctions::initial(
+        QString::fromUtf8(reinterpret_cast<const char*>(first), int(reader.position() - first)));
+    const QByteArray bytes = letter.toUtf8();
+    sqlite3_result_text(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 namespace SqliteFunctions {
@@ -230,6 +247,9 @@ Status install(QSqlDatabase& db)
         rc = sqlite3_create_function_v2(sqlite, "day", 1, flags, nullptr, dayFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(sqlite, "month", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(sqlite, "initial", 1, flags, nullptr, initialFunction, nullptr, nullptr,
+                                        nullptr);
     // The name columns are declared COLLATE NOCASE; this replaces SQLite's ASCII-only NOCASE for our
     // connections. No index is built on those columns, so another program's NOCASE cannot disagree
     // with a stored order.
@@ -254,6 +274,17 @@ int compareNoCase(const QString& a, const QString& b)
     const QByteArray ub = b.toUtf8();
     return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), int(ua.size()),
                        reinterpret_cast<const unsigned char*>(ub.constData()), int(ub.size()));
+}
+
+QString initial(QStringView name)
+{
+    if (name.isEmpty())
+        return {};
+    const qsizetype length = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    // Decomposed, the letter comes first and its accents after it.
+    const QString decomposed = name.left(length).toString().normalized(QString::NormalizationForm_D);
+    const qsizetype base = decomposed.front().isHighSurrogate() && decomposed.size() > 1 ? 2 : 1;
+    return decomposed.left(base).toCaseFolded();
 }
 
 } // namespace SqliteFunctions

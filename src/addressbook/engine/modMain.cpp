@@ -1,7 +1,10 @@
 #include "addressbook/engine/modMain.h"
 
 #include "addressbook/engine/AddressDatabase.h"
+#include "addressbook/engine/AddressLists.h"
 #include "addressbook/engine/SqlRun.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,10 @@ Result<QStringList> firstColumn(const QString& statement)
     QStringList names;
     while (q->next())
         names << q->value(0).toString();
+    // The lists read in the user's language's order, as the address book's list does.
+    const QCollator collator = AddressLists::nameCollator();
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return names;
 }
 
