@@ -444,6 +444,21 @@ private slots:
         QCOMPARE(listed, order);
     }
 
+    // Moving through the tree with the arrow keys lists what the highlighted entry stands for.
+    void arrowKeysInTheTreeMoveTheList()
+    {
+        click(QStringLiteral("Group2"));
+        const QString groupLabel = label();
+        const int groupRows = rows().count();
+        tree()->setFocus();
+        for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+            QTest::keyClick(tree(), Qt::Key(key));
+            QCOMPARE(label(), tree()->currentItem()->text(0));
+        }
+        QCOMPARE(label(), groupLabel);
+        QCOMPARE(rows().count(), groupRows);
+    }
+
     void refreshAfterRootShowsAllAddresses()
     {
         click(QStringLiteral("Group2"));

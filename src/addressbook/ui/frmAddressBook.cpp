@@ -12,6 +12,7 @@
 #include "shell/ErrorBoxes.h"
 #include "shell/ToolHost.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,6 +138,14 @@ void frmAddressBook::buildControls()
     Tv->setHeaderHidden(true);
     Tv->setAccessibleName(tr("Address Book"));
     connect(Tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
+    // The arrow keys move the highlight, and the list follows it as it does a click.
+    // The first current node, which the tree picks itself as it is shown, lists nothing: the window
+    // starts empty until the user chooses.
+    connect(Tv, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node, QTreeWidgetItem* previous) {
+        if (node && previous && !m_treePressed)
+            nodeClick(node);
+    });
+    Tv->viewport()->installEventFilter(this);
     connect(Tv, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
 
     m_picture = new QLabel(this);
@@ -324,6 +333,17 @@ void frmAddressBook::fallBackToAllAddresses()
         applyCommandState(AddressBookRules::afterFill(m_state, Rules::Contacts, 0));
         ShowSystemError(filled.error(), this);
     }
+}
+
+bool frmAddressBook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Tv->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_treePressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_treePressed = false; // the current node changes on the press; the click comes after this
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAddressBook::nodeClick(QTreeWidgetItem* node)

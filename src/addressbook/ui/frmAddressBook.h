@@ -65,9 +65,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A mouse button is down on the tree: the click lists the node, not the change of the current one.
+    bool m_treePressed = false;
     void buildControls();
     void registerCommands();
     void applyCommandState(AddressBookRules::CommandState state);
