@@ -461,7 +461,8 @@ void frmUnzip::extract()
             (void)m_cUnzip->setFileSelected(n, true);
     }
     if (folder.isEmpty()) {
-        sbrMain->showMessage(tr("UnZipping complete.."));
+        // Nothing was extracted: saying "complete" would tell otherwise.
+        sbrMain->showMessage(tr("UnZipping cancelled.."));
         return;
     }
     ExtractToMRU.Add(folder);
