@@ -309,7 +309,10 @@ private slots:
             QCOMPARE(status(), QStringLiteral("UnZipping complete.."));
         } else {
             QCOMPARE(ZipFixtures::tree(out), QStringList{});
-            QCOMPARE(status(), QStringLiteral("UnZipping finished with errors.."));
+            QCOMPARE(status(), QStringLiteral("UnZipping finished with errors.. 0 file(s) written."));
+            QVERIFY(control<QListWidget>("lstProblems")->isVisible());
+            QVERIFY(
+                control<QListWidget>("lstProblems")->item(0)->text().contains(QLatin1String("skipping: secret.txt")));
         }
     }
 
@@ -456,11 +459,13 @@ private slots:
         QVERIFY(writeFile(out + QStringLiteral("/f1050"), "old"));
         ModalScript dialogs;
         dialogs.add(QStringLiteral("frmOverwrite"), [](QWidget* dialog) {
-            QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier); // Apply to All Files
-            QTest::keyClick(dialog, Qt::Key_Y, Qt::AltModifier);
+            QTest::keyClick(dialog->findChild<QCheckBox*>(QStringLiteral("chkAllFiles")), Qt::Key_Space);
+            QTest::keyClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdYes")), Qt::Key_Space);
         });
         ui().answerFolder(out);
         QTest::keyClick(m_unzip, Qt::Key_E, Qt::AltModifier);
+        // An access key presses its button a moment later, as an animated click.
+        QVERIFY(QTest::qWaitFor([this] { return ui().pendingAnswers() == 0; }, 5000));
         QVERIFY(QTest::qWaitFor([this] { return !m_unzip->busy(); }, 60000));
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.unexpected().isEmpty());
@@ -525,7 +530,8 @@ private slots:
         QCOMPARE(item->text(1), QStringLiteral("4194850123"));
         QVERIFY2(item->text(2).contains(QLatin1String("41:58")), qPrintable(item->text(2)));
         for (int column = 1; column <= 3; ++column)
-            QVERIFY2(list()->header()->sectionSize(column) >= list()->sizeHintForColumn(column),
+            QVERIFY2(list()->header()->sectionSize(column) >=
+                         static_cast<QAbstractItemView*>(list())->sizeHintForColumn(column),
                      qPrintable(list()->headerItem()->text(column)));
     }
 

@@ -67,6 +67,15 @@ class tst_frmZip : public QObject
         m_zip->addPaths({many});
         return paths;
     }
+    // Alt+Z, "Create &Zip File": the button is pressed a moment later, as an animated click, and
+    // then the run ends with one message box.
+    void pressCreate(QWidget* focus)
+    {
+        const qsizetype before = ui().messages().size();
+        QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return ui().messages().size() > before; }, 60000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_zip->busy(); }, 60000));
+    }
     bool createAndWait()
     {
         control<QPushButton>("cmdCreateZip")->click();
@@ -489,8 +498,7 @@ private slots:
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
         QVERIFY(!control<QCheckBox>("chkEncrypt")->isChecked());
         ui().answerMessage(UiServices::Answer::Ok);
-        QTest::keyClick(m_zip, Qt::Key_Z, Qt::AltModifier); // Create &Zip File
-        QVERIFY(QTest::qWaitFor([this] { return !m_zip->busy(); }, 60000));
+        pressCreate(m_zip);
         const auto message = ui().messages().last();
         QCOMPARE(message.text, QStringLiteral("Zipped 2 file(s).\r\n\r\n   To: ") + target);
         cUnzip lister;
@@ -531,10 +539,10 @@ private slots:
         QTest::keyClicks(box, path);
         ui().answerMessage(UiServices::Answer::Ok);
         QVERIFY(m_suite->activate());
-        QTest::keyClick(box, Qt::Key_Z, Qt::AltModifier); // Create &Zip File
-        QVERIFY(QTest::qWaitFor([this] { return !m_zip->busy(); }, 60000));
+        pressCreate(box);
         QCOMPARE(ui().messages().size(), 1);
-        QCOMPARE(ui().messages().last().text, text.arg(path, QFileInfo(path).path()));
+        QCOMPARE(ui().messages().last().text,
+                 QString(text).replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), QFileInfo(path).path()));
         QCOMPARE(int(ui().messages().last().icon), icon);
         QCOMPARE(listed("lstLog").filter(QStringLiteral("could not open")), QStringList{});
         QVERIFY(listed("lstLog").size() <= 1);
