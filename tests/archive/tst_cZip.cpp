@@ -64,6 +64,8 @@ private slots:
     void tooManySpecs();
     void repackingAnEncryptedArchive_data();
     void repackingAnEncryptedArchive();
+    void unreadableFileWritesNothing_data();
+    void unreadableFileWritesNothing();
     void writeFailuresAreToldOnce_data();
     void writeFailuresAreToldOnce();
 
@@ -532,6 +534,39 @@ void tst_cZip::repackingAnEncryptedArchive()
     zip_fclose(f);
     zip_discard(archive);
     QCOMPARE(text, QByteArray("Sub Main()\n    Beep\nEnd Sub\n"));
+}
+
+void tst_cZip::unreadableFileWritesNothing_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new archive") << false;
+    QTest::newRow("existing archive") << true;
+}
+
+// A file that fails while it is read (this process's memory file gives an I/O error at offset 0,
+// and line-end conversion reads it) fails the run, which leaves the archive as it was.
+void tst_cZip::unreadableFileWritesNothing()
+{
+    QFETCH(bool, existing);
+    const QByteArray old = storedZip({{"old.txt", "old"}});
+    if (existing)
+        QVERIFY(writeFile("r.zip", old));
+    cZip z;
+    z.setZipFile("r.zip");
+    z.setConvertLFToCRLF(true);
+    z.AddFileSpec("proj/main.bas");
+    z.AddFileSpec("/proc/self/mem");
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& line) { progress.append(line); });
+    QVERIFY(z.zip());
+    QVERIFY(!z.Success());
+    QVERIFY2(progress.contains("zip warning: could not open for reading: /proc/self/mem (Input/output error)"),
+             qPrintable(progress.join('\n')));
+    QCOMPARE(progress.last(), QString("zip error: some files could not be read; nothing written (r.zip)"));
+    if (existing)
+        QCOMPARE(readFile("r.zip"), old);
+    else
+        QVERIFY(!QFileInfo::exists("r.zip"));
 }
 
 void tst_cZip::writeFailuresAreToldOnce_data()

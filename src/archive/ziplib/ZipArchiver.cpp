@@ -603,6 +603,12 @@ int ZipArchiver::writeArchive(ZipHandle& opened, const std::string& zipFile, boo
 
 int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, bool existed)
 {
+    // A file that could not be read fails the run with nothing written: an archive without it under
+    // the chosen name would pass for the whole set (the runs of a batch are discarded the same way).
+    if (m_readErrors) {
+        warn("zip error: some files could not be read; nothing written (" + zipFile + ")");
+        return infozip::ZE_OPEN;
+    }
     if (m_options.fComment && m_callbacks.comment) {
         std::vector<char> buffer(infozip::kCommentBufferSize, 0);
         if (m_callbacks.comment(buffer.data()) == 0) {
@@ -625,5 +631,5 @@ int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, b
         warn(std::string("zip error: ") + zip_strerror(archive.get()) + " (" + zipFile + ")");
         return infozip::ZE_WRITE;
     }
-    return m_readErrors ? infozip::ZE_OPEN : infozip::ZE_OK;
+    return infozip::ZE_OK;
 }
