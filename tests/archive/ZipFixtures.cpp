@@ -51,9 +51,9 @@ QByteArray zipArchive(const QList<Entry>& entries, const Layout& layout)
 {
     QByteArray out;
     QByteArray central;
-    const quint32 dosTime = (12u << 11) | (30u << 5);
     const quint32 dosDate = ((2020u - 1980u) << 9) | (6u << 5) | 15u;
     for (const Entry& e : entries) {
+        const quint32 dosTime = e.dosTime;
         const quint32 offset = quint32(out.size());
         const quint32 crc =
             e.crc.value_or(quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size()))));

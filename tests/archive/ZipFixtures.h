@@ -22,13 +22,14 @@ struct Entry
 
     QByteArray name;
     QByteArray data;
-    std::optional<quint32> declaredSize; // what the headers claim, when it differs from the data
-    std::optional<quint32> crc;          // a stored CRC other than the real one
-    quint32 unixMode = 0100644;          // 0120777 makes a symbolic link whose target is `data`
-    quint16 flags = 0;                   // general purpose flags (1 encrypted, 0x800 UTF-8 name)
-    quint16 method = 0;                  // 0 stored; 8 deflates `data`; anything else is written as is
-    QByteArray centralExtra;             // extra fields of the central header
-    std::optional<quint64> zip64Size;    // sizes in a Zip64 extra field, declaring this size
+    std::optional<quint32> declaredSize;        // what the headers claim, when it differs from the data
+    std::optional<quint32> crc;                 // a stored CRC other than the real one
+    quint32 unixMode = 0100644;                 // 0120777 makes a symbolic link whose target is `data`
+    quint16 flags = 0;                          // general purpose flags (1 encrypted, 0x800 UTF-8 name)
+    quint16 method = 0;                         // 0 stored; 8 deflates `data`; anything else is written as is
+    QByteArray centralExtra;                    // extra fields of the central header
+    std::optional<quint64> zip64Size;           // sizes in a Zip64 extra field, declaring this size
+    quint16 dosTime = (12u << 11) | (30u << 5); // 12:30:00 (on 15 June 2020)
 };
 
 // How the end of the archive is laid out, for archives that must be wrong in one place.

@@ -2,6 +2,7 @@
 #include "ZipFixtures.h"
 
 #include "archive/engine/cUnzip.h"
+#include "archive/engine/cZip.h"
 #include "archive/engine/mUnzip.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ private slots:
     void listingTwiceWithoutResetting();
     void listDate_data();
     void listDate();
+    void entryTimes_data();
+    void entryTimes();
     void splitEntryPath_data();
     void splitEntryPath();
     void extractSelection_data();
@@ -30,6 +33,8 @@ private slots:
     void overwritePrompt();
     void passwordCutTo254();
     void tooManyIncludeNames();
+    void manySelectedEntries_data();
+    void manySelectedEntries();
     void selectedNamesAreNotPatterns_data();
     void selectedNamesAreNotPatterns();
 
@@ -166,8 +171,7 @@ void tst_cUnzip::extractSelection()
     QCOMPARE(tree(m_world->filePath("out")), expected);
     QCOMPARE(u.dcl().nvflag, 0);
     if (expected.contains("a/b/c.txt"))
-        QVERIFY(progress.contains(
-            " extracting: " + QDir::toNativeSeparators(m_world->filePath("out")).replace('/', '\\') + "\\a\\b\\c.txt"));
+        QVERIFY(progress.contains(" extracting: " + m_world->filePath("out") + "/a/b/c.txt"));
 }
 
 void tst_cUnzip::overwritePrompt()
@@ -221,23 +225,129 @@ void tst_cUnzip::passwordCutTo254()
 
 void tst_cUnzip::tooManyIncludeNames()
 {
-    QList<ZipFixtures::Entry> entries;
-    for (int i = 0; i < 1030; ++i)
-        entries.append({QByteArray("f") + QByteArray::number(i), "x"});
-    QVERIFY(writeFile(m_archive, storedZip(entries)));
+    // One library run takes 1023 names at most; cUnzip never gives it more.
     cUnzip u;
     u.setZipFile(m_archive);
-    QVERIFY(u.Directory());
-    QCOMPARE(u.FileCount(), 1030);
-    QVERIFY(u.setFileSelected(1, false));
     u.setUnzipFolder(m_world->filePath("out"));
-    const Result<bool> result = u.unzip();
+    QStringList names;
+    for (int i = 0; i < 1024; ++i)
+        names << QString("f%1").arg(i);
+    const Result<int> result = mUnzip::UnzipRun(u, names);
     QVERIFY(!result);
     QCOMPARE(result.error().number, 9);
     QCOMPARE(result.error().source, QString("VelmoraV2.VBUnzip"));
     QCOMPARE(result.error().description, QString("Subscript out of range"));
     QVERIFY(!mUnzip::UnzipObject);
     QVERIFY(!QFileInfo::exists(m_world->filePath("out")));
+}
+
+void tst_cUnzip::manySelectedEntries_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<int>("answer");       // to the first overwrite question; 0: no files there yet
+    QTest::addColumn<QByteArray>("early"); // what f0005 holds afterwards, written in the first run
+    QTest::addColumn<QByteArray>("late");  // what f1500 holds afterwards, written in a later run
+    QTest::newRow("plain") << false << 0 << QByteArray("x5") << QByteArray("x1500");
+    QTest::newRow("replace all") << false << int(infozip::kReplaceAll) << QByteArray("x5") << QByteArray("x1500");
+    QTest::newRow("keep all") << false << int(infozip::kReplaceNone) << QByteArray("old") << QByteArray("old");
+    QTest::newRow("encrypted") << true << 0 << QByteArray("x5") << QByteArray("x1500");
+}
+
+// More entries selected than one library run takes: all of them come out, with one overwrite
+// question and one password question for the whole extraction.
+void tst_cUnzip::manySelectedEntries()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, early);
+    QFETCH(QByteArray, late);
+    const int count = 2100;
+    const QString files = m_world->filePath("files");
+    QDir().mkpath(files);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(writeFile(files + QString("/f%1").arg(i, 4, 10, QChar('0')), "x" + QByteArray::number(i)));
+    m_archive = m_world->filePath("many.zip");
+    cZip z;
+    z.setZipFile(m_archive);
+    z.setBasePath(files);
+    z.AddFileSpec("*");
+    z.setEncrypt(encrypted);
+    connect(&z, &cZip::PasswordRequest, this, [](QString& password, int, bool, bool&) { password = "pw"; });
+    QVERIFY(z.zip());
+    QVERIFY(z.Success());
+
+    cUnzip u;
+    u.setZipFile(m_archive);
+    QVERIFY(u.Directory());
+    QCOMPARE(u.FileCount(), count);
+    for (int i = 1; i <= count; ++i) { // not everything: the names go to the library
+        if (u.FileName(i).value() == "f0001")
+            QVERIFY(u.setFileSelected(i, false));
+    }
+    const QString out = m_world->filePath("out");
+    if (answer != 0) {
+        QVERIFY(writeFile(out + "/f0005", "old"));
+        QVERIFY(writeFile(out + "/f1500", "old"));
+    }
+    u.setUnzipFolder(out);
+    u.setPromptToOverwrite(true);
+    int overwriteQuestions = 0;
+    int passwordQuestions = 0;
+    connect(&u, &cUnzip::OverWritePrompt, this, [&](const QString&, int& response) {
+        ++overwriteQuestions;
+        response = answer;
+    });
+    connect(&u, &cUnzip::PasswordRequest, this, [&](QString& password, bool&) {
+        ++passwordQuestions;
+        password = "pw";
+    });
+    const Result<bool> result = u.unzip();
+    QVERIFY(result);
+    QCOMPARE(*result, false);
+    QCOMPARE(tree(out).size(), count - 1);
+    QVERIFY(!QFileInfo::exists(out + "/f0001"));
+    QCOMPARE(readFile(out + "/f0005"), early);
+    QCOMPARE(readFile(out + "/f1500"), late);
+    QCOMPARE(readFile(out + "/f2099"), QByteArray("x2099"));
+    QCOMPARE(overwriteQuestions, answer != 0 ? 1 : 0);
+    QCOMPARE(passwordQuestions, encrypted ? 1 : 0);
+    QCOMPARE(u.FilesWritten(), answer == int(infozip::kReplaceNone) ? count - 3 : count - 1);
+}
+
+void tst_cUnzip::entryTimes_data()
+{
+    QTest::addColumn<quint16>("dosTime");
+    QTest::addColumn<qint64>("extended"); // seconds since 1970 in an extended timestamp; -1: none
+    QTest::addColumn<QDateTime>("expected");
+    const QDate day(2020, 6, 15);
+    QTest::newRow("DOS time, 2-second steps")
+        << quint16((9u << 11) | (41u << 5) | 29u) << qint64(-1) << QDateTime(day, QTime(9, 41, 58));
+    const QDateTime exact(day, QTime(9, 41, 59));
+    QTest::newRow("extended timestamp") << quint16((9u << 11) | (41u << 5) | 29u) << exact.toSecsSinceEpoch() << exact;
+}
+
+// The time an entry is listed with is the one the archive holds, seconds included.
+void tst_cUnzip::entryTimes()
+{
+    QFETCH(quint16, dosTime);
+    QFETCH(qint64, extended);
+    QFETCH(QDateTime, expected);
+    ZipFixtures::Entry entry{"t.txt", "time"};
+    entry.dosTime = dosTime;
+    if (extended >= 0) {
+        // 0x5455: flags (modification time present), then the time.
+        const quint32 t = quint32(extended);
+        entry.centralExtra = QByteArray::fromHex("55540500") + char(1) + char(t & 0xff) + char((t >> 8) & 0xff) +
+                             char((t >> 16) & 0xff) + char(t >> 24);
+    }
+    QVERIFY(writeFile(m_archive, zipArchive({entry})));
+    cUnzip u;
+    u.setZipFile(m_archive);
+    QVERIFY(u.Directory());
+    QCOMPARE(u.FileDate(1).value(), expected);
+    u.setUnzipFolder(m_world->filePath("out"));
+    QCOMPARE(u.unzip().value(), false);
+    QCOMPARE(QFileInfo(m_world->filePath("out/t.txt")).lastModified(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_cUnzip)

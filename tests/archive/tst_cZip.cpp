@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace ZipFixtures;
 
@@ -47,7 +51,7 @@ private slots:
     void zipWithBasePathAndRecursion();
     void missingBasePathFailsTheRun();
     void blankBasePathKeepsFolder();
-    void progressTurnsSlashes();
+    void progressKeepsThisSystemsSlashes();
     void printCallbackLimits_data();
     void printCallbackLimits();
     void passwordAskedThenConfirmed();
@@ -58,6 +62,12 @@ private slots:
     void cancelStopsTheRun();
     void deleteKeepsSuccess();
     void tooManySpecs();
+    void repackingAnEncryptedArchive_data();
+    void repackingAnEncryptedArchive();
+    void unreadableFileWritesNothing_data();
+    void unreadableFileWritesNothing();
+    void writeFailuresAreToldOnce_data();
+    void writeFailuresAreToldOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_world;
@@ -222,7 +232,7 @@ void tst_cZip::zipWithBasePathAndRecursion()
     QVERIFY(z.Success());
     QCOMPARE(QDir::currentPath(), m_world->path()); // the base folder was current for the run only
     QCOMPARE(entryNames(z.ZipFile()), (QStringList{"cls/cThing.cls", "forms/frmA.frm", "forms/frmA.frx", "main.bas"}));
-    QVERIFY(progress.contains("  adding: forms\\frmA.frm (stored 0%)"));
+    QVERIFY(progress.contains("  adding: forms/frmA.frm (stored 0%)"));
 }
 
 void tst_cZip::missingBasePathFailsTheRun()
@@ -257,7 +267,7 @@ void tst_cZip::blankBasePathKeepsFolder()
     QCOMPARE(entryNames("out.zip"), QStringList{"main.bas"}); // folder names are junked by default
 }
 
-void tst_cZip::progressTurnsSlashes()
+void tst_cZip::progressKeepsThisSystemsSlashes()
 {
     cZip z;
     mZip::ZipObject = &z;
@@ -266,7 +276,7 @@ void tst_cZip::progressTurnsSlashes()
     const char text[] = "/a/b/c.txt";
     mZip::ZipPrintCallback(text, sizeof text - 1);
     mZip::ZipObject = nullptr;
-    QCOMPARE(progress, QStringList{"\\a\\b\\c.txt"});
+    QCOMPARE(progress, QStringList{"/a/b/c.txt"});
 }
 
 void tst_cZip::printCallbackLimits_data()
@@ -458,6 +468,154 @@ void tst_cZip::tooManySpecs()
     QVERIFY(z.zip());
     QVERIFY(!z.Success());
     QCOMPARE(entryNames("many.zip"), QStringList{"main.bas"});
+}
+
+void tst_cZip::repackingAnEncryptedArchive_data()
+{
+    QTest::addColumn<bool>("traditional");
+    QTest::addColumn<QString>("second"); // the second run's password; empty: no encryption, "-": cancelled
+    QTest::newRow("AES, then plain") << false << "";
+    QTest::newRow("ZipCrypto, then plain") << true << "";
+    QTest::newRow("AES, then another password") << false << "lion";
+    QTest::newRow("AES, then cancelled") << false << "-";
+}
+
+// The same names packed again into an encrypted archive replace its entries, as the second run
+// asks: in the clear, or with the new password. A cancelled question still writes nothing.
+void tst_cZip::repackingAnEncryptedArchive()
+{
+    QFETCH(bool, traditional);
+    QFETCH(QString, second);
+    cZip z;
+    z.setZipFile("enc.zip");
+    z.setStoreFolderNames(true);
+    z.AddFileSpec("proj/main.bas");
+    z.AddFileSpec("proj/notes.txt");
+    z.setEncrypt(true);
+    z.setTraditionalEncryption(traditional);
+    QString answer = "tiger";
+    connect(&z, &cZip::PasswordRequest, this, [&](QString& password, int, bool, bool& cancel) {
+        if (answer == "-")
+            cancel = true;
+        else
+            password = answer;
+    });
+    QVERIFY(z.zip());
+    QVERIFY(z.Success());
+    const QByteArray before = readFile("enc.zip");
+    QVERIFY(writeFile("proj/main.bas", "Sub Main()\n    Beep\nEnd Sub\n"));
+
+    answer = second;
+    z.setEncrypt(!second.isEmpty());
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& message) { progress.append(message); });
+    QVERIFY(z.zip());
+    if (second == "-") {
+        QVERIFY(!z.Success());
+        QCOMPARE(readFile("enc.zip"), before);
+        return;
+    }
+    QVERIFY2(z.Success(), qPrintable(progress.join('\n')));
+    QVERIFY(progress.contains("updating: proj/main.bas (stored 0%)") ||
+            progress.contains(QRegularExpression("^updating: proj/main.bas \\(deflated")));
+    int error = 0;
+    zip_t* archive = zip_open("enc.zip", ZIP_RDONLY, &error);
+    QVERIFY(archive);
+    QCOMPARE(zip_get_num_entries(archive, 0), zip_int64_t(2));
+    const zip_int64_t index = zip_name_locate(archive, "proj/main.bas", 0);
+    zip_stat_t st;
+    QCOMPARE(zip_stat_index(archive, zip_uint64_t(index), 0, &st), 0);
+    QCOMPARE(int(st.encryption_method), second.isEmpty() ? int(ZIP_EM_NONE) : int(ZIP_EM_AES_256));
+    zip_file_t* f = second.isEmpty() ? zip_fopen_index(archive, zip_uint64_t(index), 0)
+                                     : zip_fopen_index_encrypted(archive, zip_uint64_t(index), 0, "lion");
+    QVERIFY(f);
+    QByteArray text(int(st.size), '\0');
+    QCOMPARE(zip_fread(f, text.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(f);
+    zip_discard(archive);
+    QCOMPARE(text, QByteArray("Sub Main()\n    Beep\nEnd Sub\n"));
+}
+
+void tst_cZip::unreadableFileWritesNothing_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new archive") << false;
+    QTest::newRow("existing archive") << true;
+}
+
+// A file that fails while it is read (this process's memory file gives an I/O error at offset 0,
+// and line-end conversion reads it) fails the run, which leaves the archive as it was.
+void tst_cZip::unreadableFileWritesNothing()
+{
+    QFETCH(bool, existing);
+    const QByteArray old = storedZip({{"old.txt", "old"}});
+    if (existing)
+        QVERIFY(writeFile("r.zip", old));
+    cZip z;
+    z.setZipFile("r.zip");
+    z.setConvertLFToCRLF(true);
+    z.AddFileSpec("proj/main.bas");
+    z.AddFileSpec("/proc/self/mem");
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& line) { progress.append(line); });
+    QVERIFY(z.zip());
+    QVERIFY(!z.Success());
+    QVERIFY2(progress.contains("zip warning: could not open for reading: /proc/self/mem (Input/output error)"),
+             qPrintable(progress.join('\n')));
+    QCOMPARE(progress.last(), QString("zip error: some files could not be read; nothing written (r.zip)"));
+    if (existing)
+        QCOMPARE(readFile("r.zip"), old);
+    else
+        QVERIFY(!QFileInfo::exists("r.zip"));
+}
+
+void tst_cZip::writeFailuresAreToldOnce_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<long>("fileSizeLimit"); // 0: none; else writes past it fail as on a full disk
+    QTest::addColumn<QString>("message");
+    QTest::newRow("target is a folder") << "proj" << 0L << "zip error: proj is a folder";
+    QTest::newRow("folder not there") << "gone/x.zip" << 0L
+                                      << "zip error: cannot write in gone (No such file or directory)";
+    QTest::newRow("disk full") << "full.zip" << 200000L
+                               << "zip error: cannot write beside full.zip (File too large); nothing written";
+}
+
+// A target that cannot be written ends the run with one line saying why, not a failure per file.
+void tst_cZip::writeFailuresAreToldOnce()
+{
+    QFETCH(QString, target);
+    QFETCH(long, fileSizeLimit);
+    QFETCH(QString, message);
+    QDir().mkpath("many");
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray text;
+        for (int line = 0; line < 400; ++line)
+            text += QByteArray::number(i * 7919 + line * 104729) + " some text to pack\n";
+        QVERIFY(writeFile(QString("many/f%1.txt").arg(i, 4, 10, QChar('0')), text));
+    }
+    cZip z;
+    z.setZipFile(target);
+    z.AddFileSpec("many/*");
+    QStringList progress;
+    connect(&z, &cZip::Progress, this, [&](int, const QString& line) { progress.append(line); });
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (fileSizeLimit > 0) {
+        rlimit limit = previous;
+        limit.rlim_cur = rlim_t(fileSizeLimit);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    const Status run = z.zip();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    QVERIFY(run);
+    QVERIFY(!z.Success());
+    QStringList failures = progress.filter(QRegularExpression("^zip (error|warning)"));
+    QCOMPARE(failures, QStringList{message});
+    QVERIFY(!QFileInfo(target).isFile());
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(tst_cZip)

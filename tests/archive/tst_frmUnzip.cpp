@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -129,6 +131,7 @@ private slots:
         QVERIFY(control<QAction>("mnuRecent1")->isChecked());
         auto* sub = qobject_cast<QMdiSubWindow*>(m_unzip->parentWidget());
         QVERIFY(m_suite->main()->mdiArea()->viewport()->rect().contains(sub->geometry()));
+        QVERIFY(sub->minimumSize() != sub->maximumSize()); // the frame can be resized
         saveScreenshot(m_suite->main(), QStringLiteral("unzip-window"));
         // A smaller frame keeps the window whole: the area scrolls to it.
         m_suite->main()->resize(700, 500);
@@ -191,7 +194,7 @@ private slots:
         ui().answerFolder(std::nullopt);
         control<QPushButton>("cmdExtract")->click();
         QVERIFY(!m_unzip->busy());
-        QCOMPARE(status(), QStringLiteral("UnZipping complete.."));
+        QCOMPARE(status(), QStringLiteral("UnZipping cancelled.."));
     }
 
     void selectAllAndInvert()
@@ -306,7 +309,10 @@ private slots:
             QCOMPARE(status(), QStringLiteral("UnZipping complete.."));
         } else {
             QCOMPARE(ZipFixtures::tree(out), QStringList{});
-            QCOMPARE(status(), QStringLiteral("UnZipping finished with errors.."));
+            QCOMPARE(status(), QStringLiteral("UnZipping finished with errors.. 0 file(s) written."));
+            QVERIFY(control<QListWidget>("lstProblems")->isVisible());
+            QVERIFY(
+                control<QListWidget>("lstProblems")->item(0)->text().contains(QLatin1String("skipping: secret.txt")));
         }
     }
 
@@ -429,6 +435,104 @@ private slots:
         QVERIFY(frmUnzip::openFromCommandLine(*m_suite->main(), {other}));
         QCOMPARE(m_suite->main()->activeChild(), m_unzip);
         QTRY_COMPARE(list()->topLevelItemCount(), 1);
+    }
+
+    // More entries selected than one library run takes, chosen and extracted from the keyboard: all
+    // come out, and "Apply to All Files" answers for the files of every run.
+    void manySelectedEntriesComeOut()
+    {
+        QList<ZipFixtures::Entry> entries;
+        for (int i = 0; i < 1100; ++i)
+            entries.append({QByteArray("f") + QByteArray::number(i).rightJustified(4, '0'), QByteArray::number(i)});
+        const QString archive = path(QStringLiteral("many.zip"));
+        QVERIFY(writeFile(archive, ZipFixtures::storedZip(entries)));
+        openByDialog(archive);
+        QVERIFY(m_suite->activate());
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list()->selectedItems().size(), 1100);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list()->visualItemRect(list()->topLevelItem(1)).center());
+        QCOMPARE(list()->selectedItems().size(), 1099);
+        const QString out = makeFolder(QStringLiteral("out"));
+        QVERIFY(writeFile(out + QStringLiteral("/f0005"), "old"));
+        QVERIFY(writeFile(out + QStringLiteral("/f1050"), "old"));
+        ModalScript dialogs;
+        dialogs.add(QStringLiteral("frmOverwrite"), [](QWidget* dialog) {
+            QTest::keyClick(dialog->findChild<QCheckBox*>(QStringLiteral("chkAllFiles")), Qt::Key_Space);
+            QTest::keyClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdYes")), Qt::Key_Space);
+        });
+        ui().answerFolder(out);
+        QTest::keyClick(m_unzip, Qt::Key_E, Qt::AltModifier);
+        // An access key presses its button a moment later, as an animated click.
+        QVERIFY(QTest::qWaitFor([this] { return ui().pendingAnswers() == 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_unzip->busy(); }, 60000));
+        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(dialogs.unexpected().isEmpty());
+        QCOMPARE(status(), QStringLiteral("UnZipping complete.."));
+        QCOMPARE(ZipFixtures::tree(out).size(), 1099);
+        QVERIFY(!QFile::exists(out + QStringLiteral("/f0001")));
+        QCOMPARE(readFile(out + QStringLiteral("/f0005")), QByteArray("5"));
+        QCOMPARE(readFile(out + QStringLiteral("/f1050")), QByteArray("1050"));
+    }
+
+    // What was refused or failed is listed, entry by entry with the reason, beside the count written.
+    void skippedEntriesAreListedWithTheirReasons()
+    {
+        ZipFixtures::Entry link{"link", "/etc/passwd"};
+        link.unixMode = 0120777;
+        const QString archive = path(QStringLiteral("mixed.zip"));
+        QVERIFY(writeFile(archive, ZipFixtures::storedZip({{"../escaped.txt", "x"},
+                                                           link,
+                                                           {"bad.txt", "damaged", std::nullopt, 0x12345678u},
+                                                           {"ok.txt", "ok"},
+                                                           {"fine.txt", "fine"}})));
+        openByDialog(archive);
+        auto* problems = control<QListWidget>("lstProblems");
+        QVERIFY(!problems->isVisible());
+        const QString out = makeFolder(QStringLiteral("out"));
+        QVERIFY(extractTo(out));
+        QCOMPARE(ZipFixtures::tree(out), (QStringList{"fine.txt", "ok.txt"}));
+        QCOMPARE(status(), QStringLiteral("UnZipping finished with errors.. 2 file(s) written."));
+        QVERIFY(problems->isVisible());
+        QStringList lines;
+        for (int i = 0; i < problems->count(); ++i)
+            lines << problems->item(i)->text();
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains(QLatin1String("../escaped.txt")) && lines[0].contains(QLatin1String("unsafe name")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QLatin1String("symbolic link link")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].contains(QLatin1String("bad.txt")) && lines[2].contains(QLatin1String("bad CRC")),
+                 qPrintable(lines[2]));
+        // The next archive starts with an empty list.
+        openByDialog(m_archive);
+        QVERIFY(!problems->isVisible());
+    }
+
+    // The window names the open archive; a refused archive's message goes with it; sizes and times
+    // are shown whole, seconds included.
+    void listingShowsTheArchiveWhole()
+    {
+        const QString bogus = path(QStringLiteral("bogus.zip"));
+        QVERIFY(writeFile(bogus, "this is no archive"));
+        openByDialog(bogus);
+        QVERIFY2(status().contains(QLatin1String("bogus.zip")), qPrintable(status()));
+        QCOMPARE(m_unzip->windowTitle(), QStringLiteral("Nubo-Zip Unzipper"));
+        ZipFixtures::Entry big{"big.iso", "x", 4194850123u};
+        big.dosTime = (9u << 11) | (41u << 5) | 29u; // 09:41:58
+        const QString archive = path(QStringLiteral("sizes.zip"));
+        QVERIFY(writeFile(archive, ZipFixtures::storedZip({big})));
+        openByDialog(archive);
+        QCOMPARE(status(), QStringLiteral("Ready.."));
+        QCOMPARE(m_unzip->windowTitle(), QStringLiteral("Nubo-Zip Unzipper - sizes.zip"));
+        QCOMPARE(qobject_cast<QMdiSubWindow*>(m_unzip->parentWidget())->windowTitle(), m_unzip->windowTitle());
+        const QTreeWidgetItem* item = list()->topLevelItem(0);
+        QCOMPARE(item->text(1), QStringLiteral("4194850123"));
+        QVERIFY2(item->text(2).contains(QLatin1String("41:58")), qPrintable(item->text(2)));
+        for (int column = 1; column <= 3; ++column)
+            QVERIFY2(list()->header()->sectionSize(column) >=
+                         static_cast<QAbstractItemView*>(list())->sizeHintForColumn(column),
+                     qPrintable(list()->headerItem()->text(column)));
     }
 
     void unsafeNamesStayInsideTheFolder()

@@ -53,6 +53,29 @@ class tst_frmZip : public QObject
         ui().answerFile(path);
         control<QPushButton>("cmdzipfolder")->click();
     }
+    // `count` files in the folder "many", added to the list as a dropped folder; their paths.
+    QStringList addManyFiles(int count)
+    {
+        const QString many = m_suite->world().path(QStringLiteral("many"));
+        QDir().mkpath(many);
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths << many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            if (!writeFile(paths.last(), QByteArray::number(i).repeated(100)))
+                return {};
+        }
+        m_zip->addPaths({many});
+        return paths;
+    }
+    // Alt+Z, "Create &Zip File": the button is pressed a moment later, as an animated click, and
+    // then the run ends with one message box.
+    void pressCreate(QWidget* focus)
+    {
+        const qsizetype before = ui().messages().size();
+        QTest::keyClick(focus, Qt::Key_Z, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return ui().messages().size() > before; }, 60000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_zip->busy(); }, 60000));
+    }
     bool createAndWait()
     {
         control<QPushButton>("cmdCreateZip")->click();
@@ -86,7 +109,8 @@ private slots:
         QVERIFY(sub);
         QCOMPARE(m_zip->windowTitle(), QStringLiteral("Nubo-Zip Zipper"));
         QVERIFY(m_suite->main()->mdiArea()->viewport()->rect().contains(sub->geometry()));
-        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(sub->minimumSize() != sub->maximumSize()); // the frame can be resized
+        QVERIFY(sub->minimumSizeHint().height() <= m_suite->main()->mdiArea()->viewport()->height());
         QCOMPARE(control<QLineEdit>("txtzipfolder")->text(),
                  QStringLiteral("Select a Folder and type file name (select a zip file to append the files)..."));
         QVERIFY(control<QCheckBox>("chkFolders")->isChecked());
@@ -392,14 +416,7 @@ private slots:
         QFETCH(bool, existing);
         QFETCH(bool, closeWindow);
         QFETCH(int, files);
-        const QString many = m_suite->world().path(QStringLiteral("many"));
-        QDir().mkpath(many);
-        QStringList paths;
-        for (int i = 0; i < files; ++i) {
-            paths << many + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-            QVERIFY(writeFile(paths.last(), QByteArray::number(i).repeated(100)));
-        }
-        m_zip->addPaths({many});
+        const QStringList paths = addManyFiles(files);
         QCOMPARE(listed("FileList1"), paths);
         const QString outFolder = m_suite->world().path(QStringLiteral("out"));
         QDir().mkpath(outFolder);
@@ -456,6 +473,79 @@ private slots:
         QCOMPARE(lister.FileName(1).value_or(QString()), QStringLiteral("old.txt"));
         QVERIFY(lister.FileEncrypted(2101).value_or(false));
         QCOMPARE(ZipFixtures::tree(m_suite->world().appDir()).filter(QStringLiteral(".part")), QStringList{});
+    }
+
+    // An encrypted archive packed again with the same names: its entries are replaced as the second
+    // run asks, here in the clear; the summary is a success and other tools read the new bytes.
+    void repackingAnEncryptedArchiveReplacesItsEntries()
+    {
+        addByDialog(file(QStringLiteral("a.txt")));
+        addByDialog(file(QStringLiteral("b.bin")));
+        const QString target = m_suite->world().path(QStringLiteral("enc.zip"));
+        chooseTarget(target);
+        control<QCheckBox>("chkEncrypt")->setChecked(true);
+        ui().answerInput(QStringLiteral("pw"));
+        ui().answerInput(QStringLiteral("pw"));
+        ui().answerMessage(UiServices::Answer::Ok);
+        QVERIFY(createAndWait());
+        QCOMPARE(ui().messages().last().icon, UiServices::Icon::Information);
+
+        QVERIFY(writeFile(file(QStringLiteral("a.txt")), "changed\n"));
+        QVERIFY(m_suite->activate());
+        // Options > Encrypt: off.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_zip, Qt::Key_O, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
+        QVERIFY(!control<QCheckBox>("chkEncrypt")->isChecked());
+        ui().answerMessage(UiServices::Answer::Ok);
+        pressCreate(m_zip);
+        const auto message = ui().messages().last();
+        QCOMPARE(message.text, QStringLiteral("Zipped 2 file(s).\r\n\r\n   To: ") + target);
+        cUnzip lister;
+        lister.setZipFile(target);
+        QVERIFY(lister.Directory());
+        QCOMPARE(lister.FileCount(), 2);
+        for (int i = 1; i <= 2; ++i)
+            QVERIFY(!lister.FileEncrypted(i).value_or(true));
+        const QString out = m_suite->world().path(QStringLiteral("out"));
+        lister.setUnzipFolder(out);
+        QCOMPARE(lister.unzip().value_or(true), false);
+        QCOMPARE(readFile(out + QStringLiteral("/a.txt")), QByteArray("changed\n")); // without folders
+    }
+
+    // A target that cannot be written is told once, with the reason, before or instead of packing.
+    void unwritableTargetIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("target"); // below the test folder
+        QTest::addColumn<QString>("text");   // %1: the target, %2: its folder
+        QTest::addColumn<int>("icon");       // UiServices::Icon
+        QTest::newRow("a folder") << "files/sub"
+                                  << "%1 is a folder.\r\n\r\nType the name of the zip file after it."
+                                  << int(UiServices::Icon::Critical);
+        QTest::newRow("a folder not there")
+            << "gone/x.zip"
+            << "Zip Failed.\r\n\r\nzip error: cannot write in %2 (No such file or directory)"
+            << int(UiServices::Icon::Exclamation);
+    }
+    void unwritableTargetIsToldOnce()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        QCOMPARE(addManyFiles(300).size(), 300);
+        const QString path = m_suite->world().path(target);
+        auto* box = control<QLineEdit>("txtzipfolder");
+        box->clear();
+        QTest::keyClicks(box, path);
+        ui().answerMessage(UiServices::Answer::Ok);
+        QVERIFY(m_suite->activate());
+        pressCreate(box);
+        QCOMPARE(ui().messages().size(), 1);
+        QCOMPARE(ui().messages().last().text,
+                 QString(text).replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), QFileInfo(path).path()));
+        QCOMPARE(int(ui().messages().last().icon), icon);
+        QCOMPARE(listed("lstLog").filter(QStringLiteral("could not open")), QStringList{});
+        QVERIFY(listed("lstLog").size() <= 1);
     }
 
     void droppedFilesAndFoldersAreAdded_data()

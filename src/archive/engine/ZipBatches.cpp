@@ -45,9 +45,12 @@ Result<bool> pack(cZip& zip, const QStringList& files, const QString& target, co
     const QFileInfo info(target);
     const QString temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
                               QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
-    if (info.exists() && !QFile::copy(target, temporary)) {
+    if (QFile original(target); info.exists() && !original.copy(temporary)) {
         QFile::remove(temporary);
-        return failure(EIO, QT_TRANSLATE_NOOP("ZipBatches", "cannot copy %1: %2"), target);
+        // Qt's own words name the cause (a read-only folder, a full disk), which no errno carries here.
+        AppError error = AppError::system(EIO, errorSource(u"cZip"));
+        error.description = Text::tr("cannot copy %1: %2").arg(target, original.errorString());
+        return error;
     }
     zip.setZipFile(temporary);
     Status status;

@@ -46,6 +46,8 @@ Status cUnzip::Directory()
     m_dcl.lpszZipFN = m_ZipFile.toLocal8Bit().toStdString();
     m_dcl.lpszExtractDir.clear();
     m_dcl.nvflag = 1;
+    m_written = 0;
+    m_problems.clear();
     const Result<int> result = mUnzip::UnzipRun(*this, {});
     if (!result)
         return result.error();
@@ -85,8 +87,36 @@ Result<bool> cUnzip::unzip()
     m_dcl.lpszZipFN = m_ZipFile.toLocal8Bit().toStdString();
     m_dcl.nvflag = 0;
     m_dcl.lpszExtractDir = m_UnzipFolder.toLocal8Bit().toStdString();
-    const Result<int> result = mUnzip::UnzipRun(*this, includes);
-    if (!result)
-        return result.error();
-    return *result != 0;
+    m_written = 0;
+    m_problems.clear();
+    m_replaceForAll = 0;
+    m_passwordRefused = false;
+    setGivenPassword(QString());
+    struct Forget
+    {
+        cUnzip& unzip;
+        ~Forget() { unzip.setGivenPassword(QString()); }
+    } forget{*this};
+
+    bool failures = false;
+    qsizetype first = 0;
+    do {
+        const Result<int> result = mUnzip::UnzipRun(*this, includes.mid(first, NamesPerRun));
+        if (!result)
+            return result.error();
+        failures = failures || *result != 0;
+        // Stopped, or a fault of the archive or the disk that every later run would meet too.
+        const int code = *result;
+        if (code == infozip::IZ_CTRLC || (code >= infozip::PK_BADERR && code <= infozip::PK_PARAM) ||
+            code == infozip::PK_DISK)
+            break;
+        first += NamesPerRun;
+    } while (first < includes.size());
+    return failures;
+}
+
+void cUnzip::setGivenPassword(const QString& password)
+{
+    m_givenPassword.fill(QChar(0)); // no copy of a secret left behind in freed memory
+    m_givenPassword = password;
 }

@@ -55,8 +55,21 @@ public:
 
     // Lists the archive into the table; the library's own result is not reported.
     Status Directory();
-    // Extracts the selected entries: true when the library's result was not 0.
+    // Extracts the selected entries: true when the library's result was not 0. Any number may be
+    // selected: past what one library run takes, the entries go in several runs, and an answer
+    // for all files or a password given in one run holds for the later ones.
     Result<bool> unzip();
+    static constexpr int NamesPerRun = 1022;
+
+    // What the last unzip() left: the files it wrote, and each warning or error with the entry it
+    // concerns (an empty name for the whole run).
+    struct Problem
+    {
+        QString entry;
+        QString message;
+    };
+    int FilesWritten() const { return m_written; }
+    const QVector<Problem>& Problems() const { return m_problems; }
 
     QString UnzipFolder() const { return m_UnzipFolder; }
     void setUnzipFolder(const QString& folder) { m_UnzipFolder = folder; }
@@ -70,6 +83,15 @@ public:
     void AddListedEntry(const ArchiveEntry& entry) { m_entries.append(entry); }
     // The name the library knows the entry by: folder and name with "/" separators.
     Result<QString> IncludeName(int index) const;
+    // The state one extraction carries from run to run.
+    void AddWritten(int files) { m_written += files; }
+    void AddProblem(const QString& entry, const QString& message) { m_problems.append({entry, message}); }
+    int ReplaceForAll() const { return m_replaceForAll; }
+    void setReplaceForAll(int answer) { m_replaceForAll = answer; }
+    const QString& GivenPassword() const { return m_givenPassword; }
+    void setGivenPassword(const QString& password);
+    bool PasswordRefused() const { return m_passwordRefused; }
+    void RefusePassword() { m_passwordRefused = true; }
 
 signals:
     void Cancel(const QString& message, bool& cancel);
@@ -91,4 +113,9 @@ private:
     QString m_UnzipFolder;
     QVector<ArchiveEntry> m_entries;
     infozip::DCL m_dcl;
+    int m_written = 0;
+    QVector<Problem> m_problems;
+    int m_replaceForAll = 0;
+    QString m_givenPassword;
+    bool m_passwordRefused = false;
 };

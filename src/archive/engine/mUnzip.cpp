@@ -32,6 +32,8 @@ Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
     callbacks.password = &UnzipPasswordCallback;
     callbacks.SendApplicationMessage = &UnzipListCallback;
     callbacks.ServCallBk = &UnzipServiceCallback;
+    callbacks.EntryTime = &UnzipEntryTimeCallback;
+    callbacks.Problem = &UnzipProblemCallback;
 
     // 1024 slots, the names first and an empty one after the last.
     if (includes.size() > infozip::kNameSlots - 1)
@@ -50,6 +52,8 @@ Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
         includeTable[names.size()] = "";
 
     UnzipCancelled = false;
+    UnzipPasswordOffered = false;
+    UnzipEntryTime = -1;
     infozip::DCL dcl = unzip.dcl();
     dcl.creationMask = Posix::fileCreationMask();
     int result = 0;
@@ -60,6 +64,7 @@ Result<int> UnzipRun(cUnzip& unzip, const QStringList& includes)
         return ArchiveErrors::fromException(e, ErrorSource());
     }
     unzip.dcl() = dcl;
+    unzip.AddWritten(static_cast<int>(callbacks.NumWritten));
     return result;
 }
 
@@ -88,9 +93,8 @@ void SplitEntryPath(const QString& path, QString& folder, QString& name)
 int UnzipPrintCallback(const char* text, unsigned long length)
 {
     if (UnzipObject && length > 1 && length < 1024) {
-        QString message = QString::fromLocal8Bit(text, static_cast<qsizetype>(length));
-        message.replace(u'/', u'\\');
-        emit UnzipObject->Progress(1, message);
+        // The lines name files as this system does, with "/".
+        emit UnzipObject->Progress(1, QString::fromLocal8Bit(text, static_cast<qsizetype>(length)));
     }
     return 0;
 }
@@ -100,24 +104,38 @@ int UnzipReplaceCallback(const char* name)
     int response = infozip::kReplaceNo;
     if (!UnzipObject)
         return response;
+    // An answer for all files given in an earlier run of the same extraction still holds.
+    if (const int forAll = UnzipObject->ReplaceForAll(); forAll != 0)
+        return forAll;
     QString file = QString::fromLocal8Bit(name);
     file.replace(u'/', u'\\');
     emit UnzipObject->OverWritePrompt(file, response);
+    if (response == infozip::kReplaceAll || response == infozip::kReplaceNone)
+        UnzipObject->setReplaceForAll(response);
     return response;
 }
 
 int UnzipPasswordCallback(char* buffer, int size, const char* /*prompt*/, const char* /*name*/)
 {
-    if (UnzipCancelled || !UnzipObject || size <= 0)
+    if (UnzipCancelled || !UnzipObject || size <= 0 || UnzipObject->PasswordRefused())
         return 1;
     QString password;
+    // A later run of the same extraction first tries the password the user gave, without asking.
+    if (!UnzipPasswordOffered && !UnzipObject->GivenPassword().isEmpty()) {
+        UnzipPasswordOffered = true;
+        CallbackText::copySecret(UnzipObject->GivenPassword(), buffer, size, 254);
+        return 0;
+    }
+    UnzipPasswordOffered = true;
     bool cancel = false;
     emit UnzipObject->PasswordRequest(password, cancel);
     password = password.trimmed();
     if (password.isEmpty() || cancel) {
         UnzipCancelled = true;
+        UnzipObject->RefusePassword();
         return 1;
     }
+    UnzipObject->setGivenPassword(password);
     CallbackText::copySecret(password, buffer, size, 254);
     return 0;
 }
@@ -133,6 +151,17 @@ int UnzipServiceCallback(const char* name, unsigned long number)
     return cancel ? 1 : 0;
 }
 
+void UnzipEntryTimeCallback(long long modified)
+{
+    UnzipEntryTime = modified;
+}
+
+void UnzipProblemCallback(const char* entry, const char* message)
+{
+    if (UnzipObject)
+        UnzipObject->AddProblem(QString::fromLocal8Bit(entry), QString::fromLocal8Bit(message));
+}
+
 void UnzipListCallback(unsigned long ucsize, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
                        unsigned hh, unsigned mm, char /*c*/, const char* filename, const char* methbuf,
                        unsigned long crc, char fCrypt)
@@ -143,11 +172,16 @@ void UnzipListCallback(unsigned long ucsize, unsigned long csiz, int cfactor, un
     SplitEntryPath(QString::fromLocal8Bit(filename), entry.folder, entry.name);
     if (entry.name.isEmpty())
         return;
-    int year = static_cast<int>(yr);
-    if (year < 100)
-        year += year < 30 ? 2000 : 1900;
-    entry.date = QDateTime(QDate(year, static_cast<int>(mo), static_cast<int>(dy)),
-                           QTime(static_cast<int>(hh), static_cast<int>(mm), 0));
+    if (UnzipEntryTime >= 0) {
+        entry.date = QDateTime::fromSecsSinceEpoch(UnzipEntryTime);
+        UnzipEntryTime = -1;
+    } else {
+        int year = static_cast<int>(yr);
+        if (year < 100)
+            year += year < 30 ? 2000 : 1900;
+        entry.date = QDateTime(QDate(year, static_cast<int>(mo), static_cast<int>(dy)),
+                               QTime(static_cast<int>(hh), static_cast<int>(mm), 0));
+    }
     entry.size = static_cast<qint64>(csiz);
     entry.uncompressedSize = static_cast<qint64>(ucsize);
     entry.factor = cfactor;

@@ -14,6 +14,8 @@ namespace mUnzip {
 
 inline cUnzip* UnzipObject = nullptr;
 inline bool UnzipCancelled = false;
+inline bool UnzipPasswordOffered = false; // this run has had a password (given earlier or asked)
+inline long long UnzipEntryTime = -1;     // of the entry whose listing comes next
 
 // The library's result, or an error when the library cannot be called (more than 1023 include
 // names, a failure inside it); the object is forgotten either way.
@@ -30,6 +32,8 @@ int UnzipPrintCallback(const char* text, unsigned long length);
 int UnzipReplaceCallback(const char* name);
 int UnzipPasswordCallback(char* buffer, int size, const char* prompt, const char* name);
 int UnzipServiceCallback(const char* name, unsigned long number);
+void UnzipEntryTimeCallback(long long modified);
+void UnzipProblemCallback(const char* entry, const char* message);
 void UnzipListCallback(unsigned long ucsize, unsigned long csiz, int cfactor, unsigned mo, unsigned dy, unsigned yr,
                        unsigned hh, unsigned mm, char c, const char* filename, const char* methbuf, unsigned long crc,
                        char fCrypt);

@@ -106,9 +106,8 @@ Result<int> ZipRun(cZip& zip)
 int ZipPrintCallback(const char* text, unsigned long length)
 {
     if (ZipObject && length > 1 && length < 1024) {
-        QString message = QString::fromLocal8Bit(CallbackText::upToZero(text, length));
-        message.replace(u'/', u'\\');
-        emit ZipObject->Progress(1, message);
+        // The lines name files as this system does, with "/".
+        emit ZipObject->Progress(1, QString::fromLocal8Bit(CallbackText::upToZero(text, length)));
     }
     return 0;
 }

@@ -19,9 +19,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -125,6 +126,14 @@ void frmUnzip::buildControls()
     const int widths[] = {190, 64, 128, 64, 190};
     for (int column = 0; column < 5; ++column)
         lvwZip->header()->resizeSection(column, widths[column]);
+    lblProblems = new QLabel(tr("Not extracted:"), this);
+    lblProblems->setObjectName(QStringLiteral("lblProblems"));
+    lstProblems = new QListWidget(this);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setAccessibleName(tr("Entries not extracted"));
+    lstProblems->setUniformItemSizes(true);
+    lblProblems->setBuddy(lstProblems);
+    showProblems(false);
     sbrMain = new QStatusBar(this);
     sbrMain->setObjectName(QStringLiteral("sbrMain"));
     sbrMain->setSizeGripEnabled(false);
@@ -136,9 +145,13 @@ void frmUnzip::buildControls()
     buttons->addWidget(chkUseFolderNames);
     buttons->addWidget(chkOverwritePrompt);
     layout->addLayout(buttons);
-    layout->addWidget(lvwZip, 1);
+    layout->addWidget(lvwZip, 3);
+    layout->addWidget(lblProblems);
+    layout->addWidget(lstProblems, 1);
     layout->addWidget(sbrMain);
-    setMinimumSize(680, 420);
+    // Small enough for the main window at its default size; the frame can be made larger.
+    setMinimumSize(480, 280);
+    resize(680, 420);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmUnzip::chooseArchive);
     connect(cmdExtract, &QPushButton::clicked, this, &frmUnzip::extract);
@@ -322,6 +335,9 @@ void frmUnzip::OpenArchive(const QString& path)
     if (busy())
         return;
     lvwZip->clear();
+    showProblems(false);
+    setWindowTitle(tr("Nubo-Zip Unzipper"));
+    sbrMain->showMessage(tr("Ready.."));
     m_cUnzip->setZipFile(path);
     m_opening = path;
     m_run = Run::Listing;
@@ -346,9 +362,14 @@ void frmUnzip::listingFinished(const Status& listed)
     if (count > 0) {
         FileOpenMRU.Add(m_opening);
         ShowRecentArchives();
+        setWindowTitle(tr("Nubo-Zip Unzipper") + QStringLiteral(" - ") + QFileInfo(m_opening).fileName());
     }
     UpdateCommandStates();
     const QLocale locale = QLocale::system();
+    // The entries' own seconds are shown even where the system's short format leaves them out.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (!timeFormat.contains(u's'))
+        timeFormat.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
     QList<QTreeWidgetItem*> items;
     items.reserve(count);
     for (const ArchiveEntry& entry : m_cUnzip->entries()) {
@@ -361,20 +382,22 @@ void frmUnzip::listingFinished(const Status& listed)
         // The file's own size and what it takes in the archive.
         item->setText(ColSize, QString::number(entry.uncompressedSize));
         item->setText(ColDate, locale.toString(entry.date.date(), QLocale::ShortFormat) + u' ' +
-                                   locale.toString(entry.date.time(), QLocale::ShortFormat));
+                                   locale.toString(entry.date.time(), timeFormat));
         item->setText(ColPacked, QString::number(entry.size));
         item->setText(ColFolder, shownPath(entry.folder));
         for (int column : {ColSize, ColPacked})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         items.append(item);
     }
-    // Dates in the system's format may need more room than the column starts with.
-    const QFontMetrics metrics(lvwZip->font());
-    int dateWidth = 128;
-    for (const QTreeWidgetItem* item : std::as_const(items))
-        dateWidth = std::max(dateWidth, metrics.horizontalAdvance(item->text(ColDate)) + 12);
-    lvwZip->header()->resizeSection(ColDate, dateWidth);
     lvwZip->addTopLevelItems(items);
+    // Sizes and dates are shown whole; names and folders get what they need up to a third of the list.
+    QHeaderView* header = lvwZip->header();
+    const int widest = std::max(120, lvwZip->viewport()->width() / 3);
+    for (int column = ColName; column <= ColFolder; ++column) {
+        lvwZip->resizeColumnToContents(column);
+        if (column == ColName || column == ColFolder)
+            header->resizeSection(column, std::min(header->sectionSize(column), widest));
+    }
 }
 
 void frmUnzip::UpdateCommandStates()
@@ -438,7 +461,8 @@ void frmUnzip::extract()
             (void)m_cUnzip->setFileSelected(n, true);
     }
     if (folder.isEmpty()) {
-        sbrMain->showMessage(tr("UnZipping complete.."));
+        // Nothing was extracted: saying "complete" would tell otherwise.
+        sbrMain->showMessage(tr("UnZipping cancelled.."));
         return;
     }
     ExtractToMRU.Add(folder);
@@ -446,6 +470,7 @@ void frmUnzip::extract()
     m_cUnzip->setPromptToOverwrite(chkOverwritePrompt->isChecked());
     m_cUnzip->setUseFolderNames(chkUseFolderNames->isChecked());
     m_withErrors = false;
+    showProblems(false);
     m_run = Run::Extracting;
     setRunning(true);
     (void)m_job->start([this](const CancelToken&) -> Status {
@@ -481,12 +506,26 @@ void frmUnzip::extractFinished(const Status& extracted)
         ShowSystemError(extracted.error(), this);
         return;
     }
+    // What did not come out, and why, stays in view: the status line holds only one message.
+    lstProblems->clear();
+    for (const cUnzip::Problem& problem : m_cUnzip->Problems())
+        lstProblems->addItem(problem.message.trimmed());
+    showProblems(lstProblems->count() > 0);
+    const QString written = tr("%n file(s) written.", nullptr, m_cUnzip->FilesWritten());
     if (stopped)
         sbrMain->showMessage(tr("UnZipping stopped.."));
     else if (m_withErrors)
-        sbrMain->showMessage(tr("UnZipping finished with errors.."));
+        sbrMain->showMessage(tr("UnZipping finished with errors..") + u' ' + written);
     else
         sbrMain->showMessage(tr("UnZipping complete.."));
+}
+
+void frmUnzip::showProblems(bool shown)
+{
+    if (!shown)
+        lstProblems->clear();
+    lblProblems->setVisible(shown);
+    lstProblems->setVisible(shown);
 }
 
 bool frmUnzip::busy() const
@@ -528,7 +567,7 @@ void frmUnzip::install(ToolHost& host)
 
 frmUnzip* frmUnzip::open(ToolHost& host)
 {
-    return host.showTool<frmUnzip>(ToolHost::Border::Fixed, [] { return new frmUnzip; });
+    return host.showTool<frmUnzip>(ToolHost::Border::Sizable, [] { return new frmUnzip; });
 }
 
 bool frmUnzip::openFromCommandLine(ToolHost& host, const QStringList& arguments)

@@ -11,6 +11,8 @@
 class Job;
 class QAction;
 class QCheckBox;
+class QLabel;
+class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
@@ -62,6 +64,7 @@ private:
     void listingFinished(const Status& listed);
     void extractFinished(const Status& extracted);
     void setRunning(bool running);
+    void showProblems(bool shown);
     void askOverwrite(const QString& file, int& response);
     void askPassword(QString& password, bool& cancel);
 
@@ -84,6 +87,8 @@ private:
     QCheckBox* chkUseFolderNames = nullptr;
     QCheckBox* chkOverwritePrompt = nullptr;
     QTreeWidget* lvwZip = nullptr;
+    QLabel* lblProblems = nullptr;
+    QListWidget* lstProblems = nullptr;
     QStatusBar* sbrMain = nullptr;
     QAction* mnuOpen = nullptr;
     QAction* mnuExtract = nullptr;

@@ -148,7 +148,9 @@ void frmZip::buildControls()
     actions->addWidget(cmdCreateZip);
     layout->addLayout(actions);
     layout->addWidget(sbrMain);
-    setMinimumSize(560, 480);
+    // Small enough for the main window at its default size; the frame can be made larger.
+    setMinimumSize(480, 320);
+    resize(600, 440);
 
     connect(cmdSingleFile, &QPushButton::clicked, this, &frmZip::addSingleFile);
     connect(cmdzipfolder, &QPushButton::clicked, this, &frmZip::chooseTarget);
@@ -314,6 +316,11 @@ void frmZip::CreateZip()
                      UiServices::Icon::Critical, tr("No Destination File to Zip to.."));
         return;
     }
+    if (QFileInfo(target).isDir()) {
+        ui().message(this, tr("%1 is a folder.\r\n\r\nType the name of the zip file after it.").arg(target),
+                     UiServices::Buttons::Ok, UiServices::Icon::Critical, tr("No Destination File to Zip to.."));
+        return;
+    }
     // Packing the archive into itself would read it while it is being replaced. Only files of the
     // target's name can be it, so only those are resolved.
     const QFileInfo targetInfo(target);
@@ -367,6 +374,7 @@ void frmZip::startRun(bool selfTest)
 {
     m_selfTest = selfTest;
     m_packed = false;
+    m_failure.clear();
     m_givenPassword.reset();
     m_commentAsked = false;
     setRunning(true);
@@ -427,12 +435,19 @@ void frmZip::runFinished(const Status& run)
             this, tr("Zipped %1 file(s).\r\n\r\n   To: %2").arg(QString::number(FileList1->count()), m_cZ->ZipFile()),
             UiServices::Buttons::Ok, UiServices::Icon::Information);
     else
-        ui().message(this, tr("Zip Failed."), UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
+        ui().message(
+            this, m_failure.isEmpty() ? tr("Zip Failed.") : tr("Zip Failed.") + QStringLiteral("\r\n\r\n") + m_failure,
+            UiServices::Buttons::Ok, UiServices::Icon::Exclamation);
 }
 
 void frmZip::showProgress(const QStringList& lines)
 {
     sbrMain->showMessage(lines.last());
+    // The failure box names what went wrong: the library's last error line.
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("zip error:")))
+            m_failure = line;
+    }
     lstLog->addItems(lines);
     lstLog->setCurrentRow(lstLog->count() - 1);
 }
@@ -466,5 +481,5 @@ void frmZip::install(ToolHost& host)
 
 frmZip* frmZip::open(ToolHost& host)
 {
-    return host.showTool<frmZip>(ToolHost::Border::Fixed, [] { return new frmZip; });
+    return host.showTool<frmZip>(ToolHost::Border::Sizable, [] { return new frmZip; });
 }

@@ -65,6 +65,7 @@ private:
     bool m_packed = false; // of the run that ended
     bool m_selfTest = false;
     QStringList m_packing; // the files of the current run
+    QString m_failure;     // the run's last "zip error:" line
     // Answers given in the first of several library runs, given again to the later ones.
     std::optional<QString> m_givenPassword;
     bool m_commentAsked = false;

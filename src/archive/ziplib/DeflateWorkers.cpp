@@ -13,7 +13,9 @@ namespace {
 
 constexpr size_t kChunk = 256 * 1024;
 
-UniqueFd openSpillFile(const std::string& folder)
+} // namespace
+
+UniqueFd DeflateWorkers::openSpillFile(const std::string& folder)
 {
     UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd)
@@ -25,8 +27,6 @@ UniqueFd openSpillFile(const std::string& folder)
         ::unlink(pattern.c_str());
     return fd;
 }
-
-} // namespace
 
 // What a worker thread keeps from one file to the next: its spill file, its buffers and one
 // deflate state, reset per file (allocating it anew each time had glibc give the memory back
@@ -79,6 +79,8 @@ DeflateWorkers::DeflateWorkers(std::vector<Job>& jobs, const std::string& spillF
     const size_t count = std::min<size_t>(std::min(cores, 8u), jobs.size());
     for (size_t i = 0; i < count; ++i) {
         UniqueFd fd = openSpillFile(spillFolder);
+        if (!fd && i == 0)
+            m_spillErrno = errno;
         if (!fd && i > 0)
             break;
         m_spillFds.push_back(std::move(fd));
@@ -122,7 +124,8 @@ void DeflateWorkers::work(int spillFd)
             job.error = "stopped";
         } else if (spillFd < 0) {
             job.failed = true;
-            job.error = "cannot create a temporary file";
+            job.writeFailed = true;
+            job.error = std::string("cannot create a temporary file: ") + std::strerror(m_spillErrno);
         } else {
             process(job, worker);
         }
@@ -174,6 +177,7 @@ void DeflateWorkers::process(Job& job, Worker& worker)
             const size_t produced = out.size() - z->avail_out;
             if (produced > 0 && !writeAll(worker.spillFd, out.data(), produced)) {
                 ok = false;
+                job.writeFailed = true;
                 return;
             }
             worker.spillEnd += produced;

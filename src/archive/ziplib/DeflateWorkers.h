@@ -25,6 +25,7 @@ public:
         bool tryDeflate = true;
 
         bool failed = false;
+        bool writeFailed = false; // the temporary file beside the archive could not be written
         std::string error;
         bool converted = false; // line ends were translated (the file looked like text)
         uint32_t crc = 0;
@@ -37,6 +38,9 @@ public:
 
     // `spillFolder` receives the temporary files (beside the new archive, on the same disk).
     DeflateWorkers(std::vector<Job>& jobs, const std::string& spillFolder);
+    // An unnamed temporary file in `folder` (a named one, removed at once, where the filesystem has
+    // no unnamed ones); invalid with errno set when the folder cannot be written.
+    static UniqueFd openSpillFile(const std::string& folder);
     ~DeflateWorkers();
     DeflateWorkers(const DeflateWorkers&) = delete;
     DeflateWorkers& operator=(const DeflateWorkers&) = delete;
@@ -57,6 +61,7 @@ private:
     std::vector<Job>& m_jobs;
     std::vector<unsigned char> m_done;
     std::vector<UniqueFd> m_spillFds;
+    int m_spillErrno = 0;
     std::vector<std::thread> m_threads;
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_stop{false};

@@ -110,6 +110,7 @@ int Wiz_SingleEntryUnzip(int includeCount, const char* const* includes, int excl
         functions.CompFactor = extractor.callbacks().CompFactor;
         functions.NumMembers = extractor.callbacks().NumMembers;
         functions.cchComment = extractor.callbacks().cchComment;
+        functions.NumWritten = extractor.callbacks().NumWritten;
         return result;
     } catch (const std::bad_alloc&) {
         return PK_MEM;

@@ -80,6 +80,12 @@ using MessageCallback = void (*)(unsigned long ucsize, unsigned long csiz, int c
                                  unsigned yr, unsigned hh, unsigned mm, char c, const char* filename,
                                  const char* methbuf, unsigned long crc, char fCrypt);
 
+// Ours: the entry's modification time in seconds since 1970, sent just before its message callback
+// (the extended timestamp when the entry holds one, else its DOS time with its 2-second steps).
+using EntryTimeCallback = void (*)(long long modified);
+// Ours: a warning or error of the run, with the entry it concerns ("" when it concerns the whole run).
+using ProblemCallback = void (*)(const char* entry, const char* message);
+
 constexpr int kReplaceNo = 100;
 constexpr int kReplaceYes = 102;
 constexpr int kReplaceAll = 103;
@@ -98,6 +104,10 @@ struct USERFUNCTIONS
     int CompFactor = 0;
     unsigned NumMembers = 0;
     unsigned cchComment = 0;
+    // Ours.
+    EntryTimeCallback EntryTime = nullptr;
+    ProblemCallback Problem = nullptr;
+    unsigned long NumWritten = 0; // files (not folders) written or tested by the run
 };
 
 // DCL in the published field order.

@@ -420,6 +420,10 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
     if (zipFile.empty())
         return infozip::ZE_PARMS;
     m_archiveExists = ::stat(zipFile.c_str(), &m_archiveInfo) == 0;
+    if (m_archiveExists && S_ISDIR(m_archiveInfo.st_mode)) {
+        warn("zip error: " + zipFile + " is a folder");
+        return infozip::ZE_CREAT;
+    }
     if (m_options.fDeleteEntries)
         return deleteEntries(zipFile, specs);
 
@@ -431,7 +435,17 @@ int ZipArchiver::run(const std::string& zipFile, const std::vector<std::string>&
         warn("zip error: Nothing to do! (" + zipFile + ")");
         return infozip::ZE_NONE;
     }
+    // The new archive is written beside the old one: a folder that takes no file (read-only, not
+    // there) is told once, rather than as a failure for every file packed.
+    std::string folder = fs::path(zipFile).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    if (!DeflateWorkers::openSpillFile(folder)) {
+        warn("zip error: cannot write in " + folder + " (" + std::strerror(errno) + ")");
+        return infozip::ZE_CREAT;
+    }
 
+    m_zipFile = zipFile;
     int error = 0;
     ZipHandle archive(zip_open(zipFile.c_str(), m_archiveExists ? 0 : ZIP_CREATE, &error));
     if (!archive) {
@@ -496,6 +510,11 @@ void ZipArchiver::addFile(zip_t* archive, const Action& action, const DeflateWor
                           const std::string& password, std::vector<std::unique_ptr<EntrySource>>& sources)
 {
     const Candidate& c = *action.candidate;
+    if (job.failed && job.writeFailed) {
+        // The disk took no more (full, or gone read-only): every later file would fail the same way.
+        m_writeFailure = "zip error: cannot write beside " + m_zipFile + " (" + job.error + ")";
+        return;
+    }
     if (job.failed) {
         warn("zip warning: could not open for reading: " + c.diskPath + " (" + job.error + ")");
         m_readErrors = true;
@@ -519,9 +538,12 @@ void ZipArchiver::addFile(zip_t* archive, const Action& action, const DeflateWor
                              static_cast<zip_uint32_t>(job.deflated ? m_level : 0));
     zip_file_set_mtime(archive, idx, c.info.st_mtime, 0);
     zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, (c.info.st_mode & 0xffffu) << 16);
-    if (!password.empty())
-        zip_file_set_encryption(archive, idx, m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256,
-                                password.c_str());
+    // A replaced entry would otherwise keep the old entry's encryption, without its password.
+    zip_file_set_encryption(archive, idx,
+                            password.empty()                   ? ZIP_EM_NONE
+                            : m_options.fTraditionalEncryption ? ZIP_EM_TRAD_PKWARE
+                                                               : ZIP_EM_AES_256,
+                            password.empty() ? nullptr : password.c_str());
     const uint64_t stored = job.deflated ? job.compressedSize : job.size;
     m_totals.in += job.size;
     m_totals.out += stored;
@@ -571,12 +593,22 @@ int ZipArchiver::writeArchive(ZipHandle& opened, const std::string& zipFile, boo
             addDirectory(archive.get(), a);
         else
             addFile(archive.get(), a, workers.wait(a.job), password, sources);
+        if (!m_writeFailure.empty()) {
+            warn(m_writeFailure + "; nothing written");
+            return infozip::ZE_WRITE;
+        }
     }
     return finishArchive(archive, zipFile, existed);
 }
 
 int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, bool existed)
 {
+    // A file that could not be read fails the run with nothing written: an archive without it under
+    // the chosen name would pass for the whole set (the runs of a batch are discarded the same way).
+    if (m_readErrors) {
+        warn("zip error: some files could not be read; nothing written (" + zipFile + ")");
+        return infozip::ZE_OPEN;
+    }
     if (m_options.fComment && m_callbacks.comment) {
         std::vector<char> buffer(infozip::kCommentBufferSize, 0);
         if (m_callbacks.comment(buffer.data()) == 0) {
@@ -599,5 +631,5 @@ int ZipArchiver::finishArchive(ZipHandle& archive, const std::string& zipFile, b
         warn(std::string("zip error: ") + zip_strerror(archive.get()) + " (" + zipFile + ")");
         return infozip::ZE_WRITE;
     }
-    return m_readErrors ? infozip::ZE_OPEN : infozip::ZE_OK;
+    return infozip::ZE_OK;
 }

@@ -70,6 +70,8 @@ private:
     bool m_archiveExists = false;
     int m_level = 6;
     bool m_readErrors = false;
+    std::string m_zipFile;
+    std::string m_writeFailure; // the first file the disk did not take ends the run
     struct
     {
         uint64_t in = 0;  // bytes read from the files

@@ -339,6 +339,10 @@ bool ZipCentralDirectory::parseExtraFields(Entry& e, const unsigned char* extra,
             }
             if (strict && !complete)
                 return fail(who + ": Zip64 extra field too short");
+        } else if (id == 0x5455) {
+            // Extended timestamp: flags, then the modification time first when bit 0 says it is there.
+            if (fieldLength >= 5 && (data[0] & 1) != 0)
+                e.modified = static_cast<int32_t>(le32(data + 1));
         } else if (id == 0x9901) {
             const bool wellFormed = fieldLength >= 7 && data[2] == 'A' && data[3] == 'E';
             if (fieldLength >= 7) {

@@ -30,6 +30,7 @@ public:
         uint16_t aesMethod = 0;
         uint64_t dataOffset = 0; // first byte after the local header
         bool localHeaderRead = false;
+        int64_t modified = -1; // seconds since 1970 from the extended timestamp; -1 when there is none
 
         uint16_t actualMethod() const { return method == 99 && aesVersion != 0 ? aesMethod : method; }
         bool isSymbolicLink() const;

@@ -230,12 +230,20 @@ void ZipExtractor::warn(const std::string& text)
     ++m_warnings;
     if (m_options.fQuiet <= 1)
         say(text);
+    problem(text);
 }
 
 void ZipExtractor::error(const std::string& text)
 {
     ++m_errors;
     say(text);
+    problem(text);
+}
+
+void ZipExtractor::problem(const std::string& text)
+{
+    if (m_callbacks.Problem)
+        m_callbacks.Problem(m_current ? m_current->name.c_str() : "", text.c_str());
 }
 
 std::string ZipExtractor::shownPath(const std::string& relative) const
@@ -326,6 +334,8 @@ void ZipExtractor::list(const Entry& e)
                       c.dosTime >> 11, (c.dosTime >> 5) & 63u, c.crc, e.encrypted ? " E" : "  ");
         say(line + e.name);
     }
+    if (m_callbacks.EntryTime)
+        m_callbacks.EntryTime(static_cast<long long>(e.mtime));
     if (m_callbacks.SendApplicationMessage) {
         m_callbacks.SendApplicationMessage(
             static_cast<unsigned long>(c.size), static_cast<unsigned long>(c.compressedSize),
@@ -742,7 +752,10 @@ int ZipExtractor::selectEntries(const std::vector<std::string>& includes, const 
             error("error:  " + m_options.lpszZipFN + ": inconsistent sizes for " + e.name);
             return infozip::PK_BADERR;
         }
-        e.mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+        // The extended timestamp holds the time to the second; the DOS time only in 2-second steps.
+        e.mtime = e.central->modified >= 0      ? static_cast<time_t>(e.central->modified)
+                  : (st.valid & ZIP_STAT_MTIME) ? st.mtime
+                                                : 0;
         e.encrypted = (e.central->flags & 1) != 0;
         e.encryptionMethod = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : ZIP_EM_UNKNOWN;
         e.aes = e.encrypted && e.central->aesVersion != 0;
@@ -783,6 +796,7 @@ int ZipExtractor::checkDiskSpace()
 
 int ZipExtractor::run(const std::vector<std::string>& includes, const std::vector<std::string>& excludes)
 {
+    m_callbacks.NumWritten = 0;
     int result = openArchive();
     int unmatched = 0;
     if (result == infozip::PK_OK)
@@ -811,11 +825,13 @@ int ZipExtractor::run(const std::vector<std::string>& includes, const std::vecto
         say("Archive:  " + m_options.lpszZipFN);
 
     for (Entry& e : m_entries) {
+        m_current = &e;
         const Outcome outcome = process(e);
+        m_current = nullptr;
         if (outcome == Outcome::Stopped)
             return infozip::IZ_CTRLC;
         if (outcome == Outcome::Done && !e.central->isDirectory())
-            ++m_filesDone;
+            m_callbacks.NumWritten = static_cast<unsigned long>(++m_filesDone);
     }
     if (m_options.ntflag && m_options.fQuiet == 0)
         say(m_errors == 0 ? "No errors detected in compressed data of " + m_options.lpszZipFN + "."

@@ -53,6 +53,7 @@ private:
     void info(const std::string& text);
     void warn(const std::string& text);
     void error(const std::string& text);
+    void problem(const std::string& text);
     void say(const std::string& text);
 
     int openArchive();
@@ -99,5 +100,6 @@ private:
     int m_warnings = 0;
     int m_errors = 0;
     int m_badPasswords = 0;
-    int m_filesDone = 0; // files (not folders) extracted or tested
+    int m_filesDone = 0;              // files (not folders) extracted or tested
+    const Entry* m_current = nullptr; // the entry being extracted, which warnings concern
 };
