@@ -444,6 +444,26 @@ private slots:
         QCOMPARE(listed, order);
     }
 
+    // The tree shows its entries whole, scrolling sideways in a narrow pane rather than cutting them.
+    void treeEntriesAreShownWhole()
+    {
+        m_book->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_book));
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
+            tree()->expandItem(*it);
+        }
+        QApplication::processEvents();
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
+            const QTreeWidgetItem* item = *it;
+            // The item's own rect holds its icon and text from the indentation on; its text must fit.
+            const QRect rect = tree()->visualItemRect(item);
+            const int needed =
+                rect.left() + tree()->iconSize().width() + tree()->fontMetrics().horizontalAdvance(item->text(0));
+            QVERIFY2(tree()->header()->sectionSize(0) + tree()->header()->offset() >= needed,
+                     qPrintable(item->text(0)));
+        }
+    }
+
     // Moving through the tree with the arrow keys lists what the highlighted entry stands for.
     void arrowKeysInTheTreeMoveTheList()
     {

@@ -136,6 +136,10 @@ void frmAddressBook::buildControls()
     Tv = new QTreeWidget(this);
     Tv->setObjectName(QStringLiteral("Tv"));
     Tv->setHeaderHidden(true);
+    // Entries are shown whole, with a scroll bar when the pane is narrower than the longest.
+    Tv->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tv->header()->setStretchLastSection(false);
+    Tv->setTextElideMode(Qt::ElideNone);
     Tv->setAccessibleName(tr("Address Book"));
     connect(Tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClick(node); });
     // The arrow keys move the highlight, and the list follows it as it does a click.
