@@ -583,6 +583,9 @@ void tst_FtpWindow::busyAndCancelledTransfer()
     selectRemote(QStringLiteral("big.bin"));
     auto* progress = control<QProgressBar>("prgTransfer");
     auto* transfer = control<QLabel>("lblTransfer");
+    auto* files = control<QListWidget>("filLocalFile");
+    const int filesHeight = files->height();
+    int filesHeightDuring = 0;
     bool sawProgress = false;
     QTimer during;
     during.setInterval(20);
@@ -590,6 +593,7 @@ void tst_FtpWindow::busyAndCancelledTransfer()
         if (progress->isVisible() && progress->value() > 0 && transfer->text().contains(QLatin1String("/s"))) {
             during.stop();
             sawProgress = true;
+            filesHeightDuring = files->height();
             ui().answerMessage(Answer::Ok);
             control<QToolButton>("cmdDelete")->click(); // refused while busy
             control<QToolButton>("cmdCancelTransfer")->click();
@@ -598,6 +602,7 @@ void tst_FtpWindow::busyAndCancelledTransfer()
     during.start();
     click("cmdreceive");
     QVERIFY(sawProgress);
+    QCOMPARE(filesHeightDuring, filesHeight); // the progress row takes no room from the lists
     QCOMPARE(lastMessage().text, QStringLiteral("Please wait.  FTP is still executing"));
     QCOMPARE(lastMessage().title, QStringLiteral("Busy"));
     QCOMPARE(ui().messages().size(), 1); // the cancel itself is not reported

@@ -156,13 +156,15 @@ void frmFTP::buildControls()
 
     auto* status = new QGroupBox(tr("Status"), this);
     status->setObjectName(QStringLiteral("fraStatus"));
-    auto* statusLayout = new QVBoxLayout(status);
+    // The transfer row sits beside the status text in room kept for it, so the lists below keep
+    // their size while a file moves.
+    auto* statusLayout = new QHBoxLayout(status);
     lblStatus = new QLabel(tr("Not Connected"), status);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setStyleSheet(QStringLiteral("color: red;"));
     lblStatus->setToolTip(tr("Connection Status"));
-    statusLayout->addWidget(lblStatus);
+    statusLayout->addWidget(lblStatus, 1);
     // The running transfer: how far, how fast, and a way to stop it.
     fraTransfer = new QWidget(status);
     fraTransfer->setObjectName(QStringLiteral("fraTransfer"));
@@ -177,7 +179,10 @@ void frmFTP::buildControls()
     transferLayout->addWidget(prgTransfer, 1);
     transferLayout->addWidget(lblTransfer);
     transferLayout->addWidget(cmdCancelTransfer);
-    statusLayout->addWidget(fraTransfer);
+    statusLayout->addWidget(fraTransfer, 2);
+    QSizePolicy kept = fraTransfer->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    fraTransfer->setSizePolicy(kept);
     fraTransfer->hide();
     root->addWidget(status);
 
