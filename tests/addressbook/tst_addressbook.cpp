@@ -464,6 +464,22 @@ private slots:
         }
     }
 
+    // A first contact whose home address has several lines neither makes every row that tall nor
+    // loses the lines: they are shown with commas, and whole in the tool tip.
+    void rowsAreOneLineHigh()
+    {
+        m_db->exec(QStringLiteral("insert into Names values (30, 1, '', 'Aaron', '', '', null)"));
+        m_db->exec(QStringLiteral("insert into Home values (30, '12 Long Road\nFlat 4\n\nLeeds', 1, '', '', '', '')"));
+        click(QStringLiteral("Root"));
+        QCOMPARE(column(0).first(), QStringLiteral("Aaron"));
+        const QModelIndex address = details()->model()->index(0, 1);
+        QCOMPARE(address.data().toString(), QStringLiteral("12 Long Road, Flat 4, Leeds"));
+        QCOMPARE(address.data(Qt::ToolTipRole).toString(), QStringLiteral("12 Long Road\nFlat 4\n\nLeeds"));
+        const int line = details()->fontMetrics().height();
+        QVERIFY2(details()->visualRect(address).height() < 2 * line,
+                 qPrintable(QString::number(details()->visualRect(address).height())));
+    }
+
     // Moving through the tree with the arrow keys lists what the highlighted entry stands for.
     void arrowKeysInTheTreeMoveTheList()
     {

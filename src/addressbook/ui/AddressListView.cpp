@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStackedLayout>
 #include <QTreeView>
 
@@ -74,8 +75,21 @@ QVariant AddressListModel::data(const QModelIndex& index, int role) const
     const Row& r = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return index.column() < r.texts.size() ? r.texts[index.column()] : QString();
+    case Qt::AccessibleTextRole: {
+        const QString text = index.column() < r.texts.size() ? r.texts[index.column()] : QString();
+        // One line per row: a street address of several lines is shown with commas, so no row (and
+        // with uniform heights, every row) grows to its height.
+        if (!text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        return lines.join(QStringLiteral(", "));
+    }
+    case Qt::ToolTipRole:
+        return index.column() < r.texts.size() && r.texts[index.column()].contains(u'\n') ? r.texts[index.column()]
+                                                                                          : QVariant();
     case Qt::DecorationRole:
         return index.column() == 0 ? QVariant(m_icons.value(r.icon)) : QVariant();
     case Qt::CheckStateRole:
