@@ -480,6 +480,27 @@ private slots:
                  qPrintable(QString::number(details()->visualRect(address).height())));
     }
 
+    // However narrow the window, every letter button stays wide enough to read and clear of the list.
+    void lettersStayReadableWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 900;
+        QTest::newRow("narrow") << 420;
+    }
+    void lettersStayReadableWhenNarrow()
+    {
+        QFETCH(int, width);
+        m_book->resize(width, 400);
+        QApplication::processEvents();
+        const QWidget* listView = list();
+        for (char16_t l = u'A'; l <= u'Z'; ++l) {
+            auto* button = control<QPushButton>(m_book, QStringLiteral("cmdChar") + QChar(l));
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(QChar(l)) + 6,
+                     qPrintable(QString(QChar(l))));
+            QVERIFY(button->geometry().bottom() < listView->geometry().top());
+        }
+    }
+
     // Moving through the tree with the arrow keys lists what the highlighted entry stands for.
     void arrowKeysInTheTreeMoveTheList()
     {

@@ -563,11 +563,20 @@ void frmAddressBook::layoutControls()
     place(lblSel, l.label);
     place(Tv, l.tree);
     place(m_picture, l.picture);
-    place(Lv, l.list);
+    // In a narrow window the letters take two rows rather than shrinking past reading; the list
+    // gives up the room.
     const int count = int(cmdChar.size());
+    const int readable = cmdChar.front()->fontMetrics().horizontalAdvance(u'W') + 8;
+    const int perRow = l.letters.width() >= readable * count ? count : (count + 1) / 2;
+    const int letterRows = (count + perRow - 1) / perRow;
+    QRect list = l.list;
+    list.setTop(list.top() + l.letters.height() * (letterRows - 1));
+    place(Lv, list);
     for (int i = 0; i < count; ++i) {
-        const int left = l.letters.left() + l.letters.width() * i / count;
-        const int right = l.letters.left() + l.letters.width() * (i + 1) / count;
-        place(cmdChar[i], QRect(left, l.letters.top(), right - left, l.letters.height()));
+        const int column = i % perRow;
+        const int left = l.letters.left() + l.letters.width() * column / perRow;
+        const int right = l.letters.left() + l.letters.width() * (column + 1) / perRow;
+        place(cmdChar[i],
+              QRect(left, l.letters.top() + l.letters.height() * (i / perRow), right - left, l.letters.height()));
     }
 }
