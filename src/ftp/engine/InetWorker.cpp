@@ -592,6 +592,19 @@ InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t, bool cleaningUp)
         return fail(InetErrors::LocalFileFailed, systemText(t.fileError));
     if (t.tooLong)
         return fail(InetErrors::OtherFailure, tr("The folder listing is too long."));
+    // Seen with servers that drop a data connection whose TLS handshake starts before the transfer
+    // command (pyftpdlib 1.5): the handshake is reset, or the server's next reply lands where the
+    // passive-mode answer belongs. Every current client secures the data connection that way.
+    const bool afterPassive = std::any_of(t.replies.begin(), t.replies.end(),
+                                          [](const auto& reply) { return reply.first == 227 || reply.first == 229; });
+    if (t.secure &&
+        (rc == CURLE_FTP_WEIRD_PASV_REPLY || (afterPassive && (rc == CURLE_SSL_CONNECT_ERROR || connectionLost(rc)))))
+        return fail(InetErrors::SecureChannelFailed,
+                    tr("The server closed the secure data connection as soon as it was opened, so nothing could be "
+                       "listed or transferred. The server's FTP-over-TLS support does not work with current "
+                       "clients: ask its administrator to update it. If an unencrypted connection is acceptable, "
+                       "connect to ftp://%1 instead.")
+                        .arg(t.host));
     if (t.lastReplyCode == 421)
         return fail(InetErrors::ConnectionAborted, t.lastReplyText);
     if (connectionLost(rc))
@@ -627,16 +640,6 @@ InetOutcome InetWorker::failure(CURLcode rc, const Transfer& t, bool cleaningUp)
     case CURLE_URL_MALFORMAT:
         return fail(InetErrors::InvalidUrl, tr("The server name is not valid."));
     case CURLE_FTP_WEIRD_PASV_REPLY:
-        // Seen with servers that drop a data connection whose TLS handshake starts before the
-        // transfer command (pyftpdlib 1.5); their next reply then lands where the passive-mode
-        // answer belongs. Every current client secures the data connection that way.
-        if (t.secure)
-            return fail(InetErrors::SecureChannelFailed,
-                        tr("The server closed the secure data connection as soon as it was opened, so nothing "
-                           "could be listed or transferred. The server's FTP-over-TLS support does not work with "
-                           "current clients: ask its administrator to update it. If an unencrypted connection is "
-                           "acceptable, connect to ftp://%1 instead.")
-                            .arg(t.host));
         return fail(InetErrors::OtherFailure, tr("The server's answer to the passive-mode request could not be "
                                                  "understood."));
     default:
