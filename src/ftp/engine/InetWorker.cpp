@@ -94,7 +94,7 @@ struct Transfer
     bool tooLong = false;
 
     bool reportProgress = false;
-    bool secure = false; // TLS asked for or required
+    bool secure = false; // the connection speaks TLS, as found once the transfer ran
     QString host;        // as the user would type it again
     qint64 knownTotal = -1;
     qint64 done = 0;
@@ -351,6 +351,7 @@ void InetWorker::resetSession()
     m_latin1 = false;
     m_noMlsd = false;
     m_noRename = false;
+    m_tlsInUse = false;
     m_connected = false;
     m_state = 0;
 }
@@ -512,9 +513,8 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
         set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         break;
     }
-    t.secure = s.security != InetSession::Security::PlainOnly;
     t.host = s.port == 21 ? s.host : s.server();
-    if (rc == CURLE_OK && t.secure)
+    if (rc == CURLE_OK && s.security != InetSession::Security::PlainOnly)
         rc = t.tls.prepare(curl, s.host, s.port, s.trustedFingerprint);
     set(CURLOPT_URL, request.url.constData());
     if (request.noBody)
@@ -536,6 +536,15 @@ CURLcode InetWorker::perform(const InetJob& job, Transfer& t, const Request& req
 
     if (!t.partialLine.isEmpty())
         t.reply(t.partialLine);
+    // Whether this connection speaks TLS: a greeting starts a new connection, and AUTH TLS accepted
+    // (234) secures it; "when offered" may well have stayed plain.
+    const auto replied = [&t](int code) {
+        return std::any_of(t.replies.begin(), t.replies.end(), [code](const auto& r) { return r.first == code; });
+    };
+    if (replied(220))
+        m_tlsInUse = s.security == InetSession::Security::TlsImplicit || replied(234);
+    t.secure = s.security == InetSession::Security::TlsImplicit || s.security == InetSession::Security::TlsRequired ||
+               (s.security == InetSession::Security::TlsWhenOffered && m_tlsInUse);
     m_connected = rc == CURLE_OK ||
                   (t.lastReplyCode >= 400 && t.lastReplyCode != 421 && !connectionLost(rc) &&
                    rc != CURLE_PARTIAL_FILE && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK);

@@ -168,6 +168,7 @@ private:
     bool m_latin1 = false;   // the server's names are not UTF-8
     bool m_noMlsd = false;   // the server does not know MLSD
     bool m_noRename = false; // the server does not know RNFR
+    bool m_tlsInUse = false; // the connection was secured (AUTH TLS accepted, or implicit TLS)
     bool m_connected = false;
     int m_state = 0;
 };
