@@ -853,10 +853,18 @@ InetOutcome InetWorker::send(const InetJob& job)
     if (notImplemented(renamed.lastReplyCode)) {
         // A server that cannot rename gets the file under its name; only a failure is cleaned up.
         m_noRename = true;
-        const QString left = removeLeftover(job, upload.folder, hidden, upload.name, true);
+        Transfer removed;
+        if (runCommands(job, upload.folder, {"DELE " + encoded(hidden)}, removed, true) != CURLE_OK) {
+            // Sending again would leave that copy behind unmentioned.
+            outcome = failure(CURLE_QUOTE_ERROR, removed, true);
+            outcome.info = tr("The server cannot rename files, and the copy sent as %1 could not be deleted (%2). "
+                              "%3 on the server was left as it was.")
+                               .arg(hidden, outcome.info, upload.name);
+            return outcome;
+        }
         if (::lseek(upload.fd, 0, SEEK_SET) != 0) {
             outcome.code = InetErrors::LocalFileFailed;
-            outcome.info = local + QStringLiteral(": ") + systemText(errno) + u' ' + left;
+            outcome.info = local + QStringLiteral(": ") + systemText(errno);
             return outcome;
         }
         return sendUnder(job, upload, upload.name);
